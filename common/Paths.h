@@ -1,0 +1,31 @@
+#pragma once
+// Where VelkorPC keeps its configuration and data on this machine.
+//
+// Configuration: $XDG_CONFIG_HOME/VelkorPC/VelkorPC.conf, or
+// ~/.config/VelkorPC/VelkorPC.conf. It is an INI-style file: "[Group]" lines,
+// then "Key=Value" lines. The desktop program writes its recent-file list and
+// settings there; the serial layer reads the [Ports] group (COM1=/dev/ttyUSB0).
+// Data: $XDG_DATA_HOME/VelkorPC, or ~/.local/share/VelkorPC.
+
+#include <optional>
+#include <string>
+
+namespace velkor {
+
+std::string ConfigDir();
+std::string ConfigFilePath();
+std::string DataDir();
+
+// Creates `dir` and its missing parents with mode 0700. False with a reason
+// (strerror text) when it cannot.
+bool EnsureDirectory(const std::string& dir, std::string* reason = nullptr);
+
+// The value of `key` in `[group]` of the configuration file, with blanks
+// around key and value removed; std::nullopt when the file, group or key is
+// missing.
+std::optional<std::string> ReadConfigValue(const std::string& group, const std::string& key);
+
+// Same, from a given INI-style file.
+std::optional<std::string> ReadIniValue(const std::string& path, const std::string& group, const std::string& key);
+
+}  // namespace velkor

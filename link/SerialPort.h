@@ -1,0 +1,65 @@
+#pragma once
+// CSerialPort: the one channel between the PC and the controller.
+//
+// Written a byte at a time with a bounded wait per byte, read by polling
+// (BytesWaiting, then Read). It holds no protocol; the connection and the
+// downloads drive it. m_nLinkState is carried here so that the view and the
+// download state machines can see where the conversation stands; no
+// operation of this class touches it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "link/LinkState.h"
+#include "link/SerialDevice.h"
+
+namespace velkor {
+
+class CSerialPort {
+ public:
+  static constexpr int WRITE_TIMEOUT_MS = 1000;  // per byte
+  static constexpr int READ_TIMEOUT_MS = 2000;
+
+  explicit CSerialPort(std::unique_ptr<ISerialDevice> device = MakePosixSerialDevice());
+  ~CSerialPort();
+  CSerialPort(const CSerialPort&) = delete;
+  CSerialPort& operator=(const CSerialPort&) = delete;
+
+  // Opens COM`port` (resolved through ResolvePortName) at `baud`. If the port
+  // is already open, returns true at once and keeps the earlier settings.
+  bool Open(int port, int baud);
+  // Same for a port name: "COMn" or a device path.
+  bool Open(const std::string& portName, int baud);
+  // Always true; closes the port if it is open. Leaves m_nLinkState alone.
+  bool Close();
+  // 0 when closed or length <= 0; else writes each byte and returns length.
+  int Write(const std::uint8_t* data, int length);
+  bool WriteByte(std::uint8_t byte);
+  // Bytes waiting to be read; 0 when closed.
+  int BytesWaiting();
+  // At most `maximum` of the waiting bytes; 0 when closed or nothing waits.
+  int Read(std::uint8_t* buffer, int maximum);
+
+  // Why the last Open failed and which device it tried, for the info window
+  // and stderr; empty after a successful Open.
+  const std::string& LastOpenError() const { return m_strOpenError; }
+  bool IsOpen() const { return m_bOpened; }
+
+  int m_nBaud = 9600;
+  int m_nPort = 1;
+  int m_nLinkState = LINK_IDLE;
+  bool m_bOpened = false;
+
+ private:
+  bool OpenDevice(const std::string& path, int baud);
+
+  std::unique_ptr<ISerialDevice> m_device;
+  std::string m_strOpenError;
+};
+
+// "COMn" -> the [Ports] entry COMn of the configuration file, else
+// /dev/ttyS<n-1>; any other text is taken as a device path as it is.
+std::string ResolvePortName(const std::string& portName);
+
+}  // namespace velkor
