@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "common/Gbk.h"
+
+namespace velkor {
+namespace {
+
+// "注释" in GBK is D7 A2 CA CD; 0x81 0x61 is one character whose trail byte
+// reads like 'a'.
+const std::string kComment = "\xD7\xA2\xCA\xCD";
+const std::string kTrailA = "\x81\x61";
+
+TEST(Gbk, CharLengthStepsOverWholeCharacters) {
+  std::string text = "A" + kTrailA + "B";
+  EXPECT_EQ(GbkCharLength(text, 0), 1u);
+  EXPECT_EQ(GbkCharLength(text, 1), 2u);
+  EXPECT_EQ(GbkCharLength(text, 3), 1u);
+  EXPECT_EQ(GbkCharLength("\x81", 0), 1u) << "a lead byte at the end stands alone";
+  EXPECT_TRUE(IsGbkCharBoundary(text, 3));
+  EXPECT_FALSE(IsGbkCharBoundary(text, 2));
+}
+
+TEST(Gbk, FindNeverMatchesATrailByte) {
+  EXPECT_EQ(GbkFind(kTrailA, "a"), std::string::npos);
+  EXPECT_EQ(GbkFind(kTrailA + "a", "a"), 2u);
+  // The full-width semicolon A3 BB must not be found across two characters.
+  std::string straddling = "\xB0\xA3\xBB\xA1";
+  EXPECT_EQ(GbkFind(straddling, "\xA3\xBB"), std::string::npos);
+  EXPECT_EQ(GbkFind("x" + kComment + "\xA3\xBB", "\xA3\xBB"), 5u);
+  EXPECT_EQ(GbkFind("a;b;c", ";", 2), 3u);
+}
+
+TEST(Gbk, ConversionsRoundTripValidText) {
+  std::string gbk = "MOV M1,5 '" + kComment + "\r\n";
+  auto utf8 = GbkToUtf8(gbk);
+  ASSERT_TRUE(utf8);
+  EXPECT_EQ(*utf8, "MOV M1,5 '注释\r\n");
+  auto back = Utf8ToGbk(*utf8);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, gbk);
+}
+
+TEST(Gbk, ConversionsRefuseWhatTheyCannotKeep) {
+  EXPECT_FALSE(GbkToUtf8("ab\x81"));        // lead byte without its trail byte
+  EXPECT_FALSE(GbkToUtf8("\xFF\xFF"));      // not a GBK character
+  EXPECT_FALSE(Utf8ToGbk("emoji \xF0\x9F\x98\x80"));  // no GBK form
+  EXPECT_FALSE(Utf8ToGbk("\xC3"));          // broken UTF-8
+  EXPECT_EQ(GbkToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
+}
+
+}  // namespace
+}  // namespace velkor
