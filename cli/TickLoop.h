@@ -1,0 +1,18 @@
+#pragma once
+// The command-line stand-in for a window timer: the state machines of link/
+// own no timer and are driven by Tick() calls at their nominal period.
+
+#include <functional>
+
+namespace velkor::cli {
+
+// Calls `tick` every `periodMs` milliseconds, the first call one period after
+// the start, until it returns false; returns the number of calls. Deadlines
+// are absolute on the monotonic clock, so the time a tick takes does not add
+// up over hundreds of ticks. A tick that overruns whole periods (a write
+// waiting on a stalled line) costs the periods it missed instead of a burst
+// of catch-up calls, as a window timer drops the messages it could not
+// deliver.
+long RunTickLoop(int periodMs, const std::function<bool()>& tick);
+
+}  // namespace velkor::cli
