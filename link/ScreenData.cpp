@@ -1,0 +1,191 @@
+#include "link/ScreenData.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+
+#include "common/Paths.h"
+#include "files/RegisterFormat.h"
+#include "link/Transfer.h"
+
+namespace velkor {
+
+namespace {
+
+struct HeaderField {
+  int offset;
+  std::uint16_t required;
+  const char* message;
+};
+
+// The low 16 bits of each field, little-endian, in the order they are tested.
+constexpr HeaderField BITMAP_FIELDS[] = {
+    {0, 0x4D42, "文件格式错误: Identifier ERR!!!"},
+    {2, BMP_FILE_SIZE, "文件格式错误: File Size ERR!!!"},
+    {18, BMP_WIDTH, "文件格式错误: Width ERR!!!"},
+    {22, BMP_HEIGHT, "文件格式错误: Height ERR!!!"},
+    {34, BMP_PIXEL_BYTES, "文件格式错误: Bitmap Data Size ERR!!"},
+    {28, 1, "文件格式错误: Bits Per Pixel ERR!!"},
+};
+
+const char* const FILE_SIZE_MESSAGE = BITMAP_FIELDS[1].message;
+
+std::uint8_t ByteAt(const std::vector<std::uint8_t>& bytes, int offset) {
+  return offset < static_cast<int>(bytes.size()) ? bytes[offset] : 0;
+}
+
+void PutWord(ScreenHeader& header, int offset, std::int32_t value) {
+  header[offset] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+  header[offset + 1] = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+std::int32_t NumberOf(const std::string& text) { return ParseRegisterValue(text); }
+
+bool ReadUpTo(int fd, std::vector<std::uint8_t>& bytes, std::size_t wanted) {
+  bytes.resize(wanted);
+  std::size_t got = 0;
+  while (got < wanted) {
+    ssize_t n = ::read(fd, bytes.data() + got, wanted - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return true;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::optional<std::string> CheckBitmapHeader(const std::vector<std::uint8_t>& header) {
+  for (const HeaderField& field : BITMAP_FIELDS) {
+    std::uint16_t value = static_cast<std::uint16_t>(ByteAt(header, field.offset) |
+                                                     (ByteAt(header, field.offset + 1) << 8));
+    if (value != field.required) return std::string(field.message);
+  }
+  return std::nullopt;
+}
+
+ScreenData ConvertBitmapPixels(const std::uint8_t* pixels) {
+  ScreenData data{};
+  constexpr int HALF = BMP_HEIGHT / 2;
+  for (int y = 0; y < BMP_HEIGHT; ++y) {
+    // The file stores the bottom row first.
+    const std::uint8_t* imageRow = pixels + (BMP_HEIGHT - 1 - y) * BMP_ROW_BYTES;
+    int firstDataRow = y < HALF ? 0 : 8;
+    int j = y % HALF;
+    for (int p = 0; p < 8; ++p) {
+      data[(firstDataRow + p) * SCREEN_DATA_ROW_BYTES + j] = static_cast<std::uint8_t>(~imageRow[7 - p]);
+    }
+  }
+  return data;
+}
+
+std::vector<std::uint8_t> ScreenDataToDisplayGrey(const std::uint8_t* screenData) {
+  std::vector<std::uint8_t> grey(DISPLAY_WIDTH * DISPLAY_HEIGHT, 255);
+  // Display column x is image row x; display row y is image column 63 - y,
+  // which sits in data row (y / 8) of its half at bit (y % 8).
+  for (int x = 0; x < DISPLAY_WIDTH; ++x) {
+    int firstDataRow = x < 64 ? 0 : 8;
+    int j = x % 64;
+    for (int y = 0; y < DISPLAY_HEIGHT; ++y) {
+      std::uint8_t byte = screenData[(firstDataRow + y / 8) * SCREEN_DATA_ROW_BYTES + j];
+      if (byte & (1u << (y % 8))) grey[y * DISPLAY_WIDTH + x] = 0;
+    }
+  }
+  return grey;
+}
+
+BitmapReadResult ReadBitmapScreen(const std::string& path) {
+  BitmapReadResult result;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    result.message = FormatWithPath(MSG_CANNOT_OPEN_FILE, path);
+    return result;
+  }
+  std::vector<std::uint8_t> bytes;
+  bool readOk = ReadUpTo(fd, bytes, BMP_FILE_SIZE);
+  ::close(fd);
+  if (!readOk) {
+    result.message = FormatWithPath(MSG_CANNOT_OPEN_FILE, path);
+    return result;
+  }
+  std::vector<std::uint8_t> tested(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), BMP_TESTED_HEADER_SIZE));
+  if (auto failure = CheckBitmapHeader(tested)) {
+    result.message = *failure;
+    return result;
+  }
+  if (bytes.size() < static_cast<std::size_t>(BMP_FILE_SIZE)) {
+    result.message = FILE_SIZE_MESSAGE;
+    return result;
+  }
+  result.data = ConvertBitmapPixels(bytes.data() + BMP_PIXEL_OFFSET);
+  result.ok = true;
+  return result;
+}
+
+std::optional<std::string> CheckScreenTarget(const ScreenTarget& target) {
+  if (target.kind == SCREEN_KIND_BOOT) return std::nullopt;
+  if (NumberOf(target.screenNo) > SCREEN_NUMBER_MAX) return std::string("液晶画面序号超限！");
+  if (target.kind == SCREEN_KIND_PARAM) {
+    for (const std::string& reg : target.reg) {
+      if (NumberOf(reg) > SCREEN_REGISTER_MAX) return std::string("参数序号超限！");
+    }
+  }
+  return std::nullopt;
+}
+
+ScreenHeader BuildScreenHeader(const ScreenTarget& target) {
+  ScreenHeader header{};
+  if (target.kind == SCREEN_KIND_BOOT) return header;
+  PutWord(header, 0, target.kind);
+  PutWord(header, 2, NumberOf(target.screenNo));
+  if (target.kind == SCREEN_KIND_PARAM) {
+    for (int i = 0; i < 4; ++i) PutWord(header, 4 + 2 * i, NumberOf(target.reg[i]));
+  }
+  return header;
+}
+
+std::string ScreenDataFilePath() { return DataDir() + "/dat01.dat"; }
+
+bool WriteScreenDataFile(const std::string& path, const ScreenData& data, std::string* message) {
+  auto fail = [&]() {
+    if (message) *message = FormatWithPath("不能生成文件： %s ！", path);
+    return false;
+  };
+  std::string folder = FolderOf(path);
+  if (!EnsureDirectory(folder)) return fail();
+  std::string temporary = path + ".XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return fail();
+  bool written = WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+  written = (::close(fd) == 0) && written;
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return fail();
+  }
+  return true;
+}
+
+}  // namespace velkor

@@ -1,0 +1,103 @@
+#pragma once
+// The controller's LCD screen: the 64 x 128 one-bit bitmap the user draws,
+// the 1024 bytes of screen data the controller takes, and the 16-byte header
+// block that says where the screen goes.
+//
+// Screen data is 16 rows of 64 bytes. Rows 0..7 come from the upper half of
+// the bitmap (image rows 0..63), rows 8..15 from the lower half; within a
+// half, data row p takes the bitmap's 8-pixel column 7 - p, and byte j of the
+// row is image row j of that half, inverted (colour index 0 becomes a set
+// bit). On the display the bitmap therefore appears turned a quarter turn
+// anticlockwise: 128 pixels wide, 64 high, with the bitmap's top row as the
+// display's left column.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velkor {
+
+constexpr int BMP_WIDTH = 64;
+constexpr int BMP_HEIGHT = 128;
+constexpr int BMP_ROW_BYTES = BMP_WIDTH / 8;                      // 8
+constexpr int BMP_PIXEL_BYTES = BMP_ROW_BYTES * BMP_HEIGHT;       // 1024
+constexpr int BMP_PIXEL_OFFSET = 62;                              // 14 + 40 + two palette entries
+constexpr int BMP_FILE_SIZE = BMP_PIXEL_OFFSET + BMP_PIXEL_BYTES;  // 1086
+constexpr int BMP_TESTED_HEADER_SIZE = 61;                        // what the checks look at
+
+constexpr int SCREEN_DATA_ROWS = 16;
+constexpr int SCREEN_DATA_ROW_BYTES = 64;
+constexpr int SCREEN_DATA_SIZE = SCREEN_DATA_ROWS * SCREEN_DATA_ROW_BYTES;  // 1024
+constexpr int SCREEN_BLOCKS = SCREEN_DATA_SIZE / 16;                        // 64 packets
+
+constexpr int DISPLAY_WIDTH = 128;
+constexpr int DISPLAY_HEIGHT = 64;
+
+constexpr int SCREEN_NUMBER_MAX = 767;
+constexpr int SCREEN_REGISTER_MAX = 4095;
+
+enum ScreenKind : int {
+  SCREEN_KIND_BOOT = 0,
+  SCREEN_KIND_PARAM = 1,
+  SCREEN_KIND_STATUS = 2,
+};
+
+using ScreenData = std::array<std::uint8_t, SCREEN_DATA_SIZE>;
+using ScreenHeader = std::array<std::uint8_t, 16>;
+
+// The message of the first field test that `header` fails, in the order the
+// controller's tool has always tested them; std::nullopt when all pass.
+// `header` holds the file's first bytes; bytes past its end count as 0, so a
+// truncated header fails the test of the first field it lacks.
+std::optional<std::string> CheckBitmapHeader(const std::vector<std::uint8_t>& header);
+
+// Converts the 1024 pixel bytes of the bitmap (as stored at file offset 62:
+// bottom row first, 8 bytes a row, leftmost pixel in the top bit) into screen
+// data.
+ScreenData ConvertBitmapPixels(const std::uint8_t* pixels);
+
+// The picture the display shows for `screenData` (1024 bytes):
+// DISPLAY_WIDTH x DISPLAY_HEIGHT grey bytes, row after row from the top,
+// 0 black (a set bit) and 255 white.
+std::vector<std::uint8_t> ScreenDataToDisplayGrey(const std::uint8_t* screenData);
+
+// Everything the bitmap file gave: screen data, or the message that refuses it.
+struct BitmapReadResult {
+  bool ok = false;
+  std::string message;  // user message when !ok
+  ScreenData data{};
+};
+
+// Opens `path`, runs the header tests and converts the pixels. A file whose
+// header passes but which is shorter than BMP_FILE_SIZE is refused with the
+// file-size message rather than converting rows that are not there.
+BitmapReadResult ReadBitmapScreen(const std::string& path);
+
+// Texts of the numbers as the user typed them; each is read like atoi.
+struct ScreenTarget {
+  int kind = SCREEN_KIND_BOOT;
+  std::string screenNo = "0";
+  std::array<std::string, 4> reg{"0", "0", "0", "0"};
+};
+
+// "液晶画面序号超限！" or "参数序号超限！" when the numbers are out of the
+// controller's range; boot screens are not range-tested.
+std::optional<std::string> CheckScreenTarget(const ScreenTarget& target);
+
+// The header block of the screen kind: kind, screen number, four registers,
+// each 16 bits high byte first; a boot screen sends zeros only.
+ScreenHeader BuildScreenHeader(const ScreenTarget& target);
+
+// Where the screen data file lives: dat01.dat in DataDir().
+std::string ScreenDataFilePath();
+
+// Writes the 1024 bytes to `path` through a temporary file in the same folder
+// and a rename, so a symbolic link planted at `path` is replaced rather than
+// followed and a failed write leaves the old file alone. Creates the folder
+// if needed. False with the user message "不能生成文件： %s ！" (naming
+// `path`) when it cannot.
+bool WriteScreenDataFile(const std::string& path, const ScreenData& data, std::string* message);
+
+}  // namespace velkor

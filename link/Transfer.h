@@ -1,0 +1,100 @@
+#pragma once
+// What the three downloads (program, parameters, LCD screen) share: the
+// stop-and-wait packet scheme over the shared CSerialPort, the tick count
+// that measures the controller's silence, and the way a transfer talks to
+// whoever runs it.
+//
+// A transfer owns no timer. Whoever runs it calls Start() once; when that
+// returns true, it calls Tick() every TickPeriodMs() until IsRunning() turns
+// false. Each tick reads at most one answer byte.
+
+#include <cstdint>
+#include <string>
+
+#include "common/Sinks.h"
+#include "link/SerialPort.h"
+
+namespace velkor {
+
+// The dialog (or command) that runs a transfer.
+class ITransferHost {
+ public:
+  virtual ~ITransferHost() = default;
+  // The file passed its checks: the start dialog gets out of the way.
+  virtual void HideDialog() = 0;
+  // Create and show the progress window; its range follows through the
+  // progress sink.
+  virtual void ShowProgress() = 0;
+  // The transfer is over: `ok` after the end byte was sent, false after a
+  // time-out (whose message has already gone to the message sink). The
+  // ticking stops here.
+  virtual void EndDialog(bool ok) = 0;
+};
+
+// `pattern` with its one "%s" replaced by `path`.
+std::string FormatWithPath(const std::string& pattern, const std::string& path);
+
+extern const char* const MSG_CANNOT_OPEN_FILE;   // "不能打开文件:%s !"
+extern const char* const MSG_FILE_FORMAT_ERROR;  // "文件格式错误！"
+extern const char* const MSG_NO_ANSWER;          // "控制器无应答！"
+
+class CTransfer {
+ public:
+  CTransfer(IMessageSink& messages, IProgressSink& progress, ITransferHost& host)
+      : m_messages(messages), m_progress(progress), m_host(host) {}
+  virtual ~CTransfer() = default;
+  CTransfer(const CTransfer&) = delete;
+  CTransfer& operator=(const CTransfer&) = delete;
+
+  // Checks the input and sends the start byte. False, with the message shown
+  // and nothing sent, when a check fails.
+  virtual bool Start() = 0;
+  virtual void Tick() = 0;
+  virtual int TickPeriodMs() const = 0;
+
+  // Between a successful Start() and the end or time-out.
+  bool IsRunning() const { return m_bRunning; }
+  // How the last transfer ended: true after the end byte.
+  bool Succeeded() const { return m_bSucceeded; }
+
+  CSerialPort* m_pSerial = nullptr;  // the shared port; set before Start()
+
+  std::uint8_t m_byBlock[16] = {};  // body of the packet being sent; kept between packets
+  std::uint8_t m_byCmd = 0;         // command or trailer byte being sent
+  std::uint8_t m_byRx = 0;          // answer byte received
+  std::uint32_t m_nTicks = 0;       // ticks since the last reset
+
+ protected:
+  void ShowMessage(const std::string& text) { m_messages.ShowMessage(text); }
+  int LinkState() const { return m_pSerial ? m_pSerial->m_nLinkState : LINK_IDLE; }
+  void SetLinkState(int state);
+
+  // Hides the dialog, resets the tick count, sends `startByte`, enters
+  // LINK_WAIT_START and shows the progress window.
+  void BeginTransfer(std::uint8_t startByte);
+  void SendByte(std::uint8_t byte);
+  // `command`, the 16 bytes of m_byBlock, `trailer`.
+  void SendBlock(std::uint8_t command, std::uint8_t trailer);
+  // `command`, m_byBlock and the XOR of m_byBlock.
+  void SendCheckedBlock(std::uint8_t command);
+  // Reads one waiting answer into m_byRx; false when nothing waits.
+  bool ReadAnswer();
+  // Sends `endByte`, closes the file, returns to LINK_CONNECTED and ends the
+  // dialog with OK.
+  void FinishTransfer(std::uint8_t endByte);
+  // The controller fell silent: link state idle, progress and dialog closed,
+  // file and port closed, "控制器无应答！".
+  void TimeOut();
+
+  virtual void CloseFile() = 0;
+
+  IMessageSink& m_messages;
+  IProgressSink& m_progress;
+  ITransferHost& m_host;
+
+ private:
+  bool m_bRunning = false;
+  bool m_bSucceeded = false;
+};
+
+}  // namespace velkor
