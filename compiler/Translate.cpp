@@ -1,8 +1,130 @@
 #include "compiler/Translate.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "compiler/Labels.h"
+
 namespace velkor {
 
 const std::string g_strObjHeader = "This is VKR200S.qzo!";
 std::string g_strTargetName = "程序.qzo";
+
+namespace {
+
+struct ResultMessage {
+  int result;
+  const char* text;  // "%d" stands for the line number
+};
+
+constexpr ResultMessage RESULT_MESSAGES[] = {
+    {RESULT_BAD_COMMAND, "第 %d 行程序命令错误！"},
+    {TypeErrorResult(0), "第 %d 行程序第一参数类型错误！"},
+    {TypeErrorResult(1), "第 %d 行程序第二参数类型错误！"},
+    {TypeErrorResult(2), "第 %d 行程序第三参数类型错误！"},
+    {RangeErrorResult(0), "第 %d 行程序第一参数范围超限！"},
+    {RangeErrorResult(1), "第 %d 行程序第二参数范围超限！"},
+    {RangeErrorResult(2), "第 %d 行程序第三参数范围超限！"},
+    {RESULT_MISSING_OPERAND, "第 %d 行程序缺少参数！"},
+    {RESULT_EXTRA_OPERAND, "第 %d 行程序多参数！"},
+};
+// Faults of the fourth and fifth operands have no message of their own.
+constexpr const char* UNKNOWN_FAULT_MESSAGE = "未知错误！";
+constexpr const char* MISSING_END_MESSAGE = "警告：程序缺少“End”！";
+constexpr const char* SUCCESS_MESSAGE = "编译成功！目标文件：%s !";
+constexpr const char* CANNOT_WRITE_MESSAGE = "不能生成文件： %s ！";
+constexpr const char* TOO_LONG_MESSAGE = "程序超过 %d 行！";
+
+std::string Fill(std::string_view format, std::string_view placeholder, std::string_view value) {
+  std::string text(format);
+  const std::size_t at = text.find(placeholder);
+  if (at != std::string::npos) text.replace(at, placeholder.size(), value);
+  return text;
+}
+
+std::string FaultMessage(int result, int line) {
+  for (const ResultMessage& entry : RESULT_MESSAGES) {
+    if (entry.result == result) return Fill(entry.text, "%d", std::to_string(line));
+  }
+  return UNKNOWN_FAULT_MESSAGE;
+}
+
+CompileOutcome CannotWrite(const std::string& targetPath, int error) {
+  CompileOutcome outcome;
+  outcome.message = Fill(CANNOT_WRITE_MESSAGE, "%s", targetPath);
+  outcome.endsDialog = false;
+  outcome.result = RESULT_CANNOT_WRITE;
+  outcome.detail = std::strerror(error);
+  return outcome;
+}
+
+// Pass 3: compiles line by line until END or the first fault, appending the
+// records to `object`.
+CompileOutcome CompileLines(const std::vector<std::string>& lines, const std::string& targetPath, std::string& object,
+                            std::vector<CompiledLine>* listing) {
+  CLineCompiler compiler;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int lineNumber = static_cast<int>(i + 1);
+    const int result = compiler.CompileLine(lines[i]);
+    std::string record;
+    if (result == RESULT_OK) record.assign(compiler.Record().begin(), compiler.Record().begin() + FILE_RECORD_SIZE);
+    if (result == RESULT_END) record.assign(compiler.Record().begin(), compiler.Record().end());
+    object += record;
+    if (listing) listing->push_back({lineNumber, lines[i], record});
+    if (result == RESULT_END) return {Fill(SUCCESS_MESSAGE, "%s", targetPath), true, RESULT_END, lineNumber, {}};
+    if (result != RESULT_OK) return {FaultMessage(result, lineNumber), true, result, lineNumber, {}};
+  }
+  return {MISSING_END_MESSAGE, true, RESULT_OK, 0, {}};
+}
+
+bool WriteAndClose(std::FILE* file, const std::string& bytes) {
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool flushed = std::fflush(file) == 0;
+  const bool closed = std::fclose(file) == 0;
+  return written && flushed && closed;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitProgramLines(const std::string& source) {
+  std::vector<std::string> lines;
+  std::string_view rest(source);
+  while (!rest.empty() && lines.size() <= static_cast<std::size_t>(MAX_PROGRAM_LINES)) {
+    const std::size_t lf = rest.find('\n');
+    std::string_view line = rest.substr(0, lf);
+    rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
+    // The editor ends lines with CR LF; a file with bare LF ends keeps its
+    // last character instead of losing it with the CR that is not there.
+    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string prepared = PrepareLine(line);
+    if (!prepared.empty()) lines.push_back(std::move(prepared));
+  }
+  return lines;
+}
+
+CompileOutcome CompileProgram(const std::string& source, const std::string& targetPath) {
+  return CompileProgram(source, targetPath, nullptr);
+}
+
+CompileOutcome CompileProgram(const std::string& source, const std::string& targetPath,
+                              std::vector<CompiledLine>* listing) {
+  std::FILE* file = std::fopen(targetPath.c_str(), "wb");
+  if (!file) return CannotWrite(targetPath, errno);
+
+  std::string object = g_strObjHeader;
+  std::vector<std::string> lines = SplitProgramLines(source);
+  CompileOutcome outcome;
+  if (lines.size() > static_cast<std::size_t>(MAX_PROGRAM_LINES)) {
+    outcome = {Fill(TOO_LONG_MESSAGE, "%d", std::to_string(MAX_PROGRAM_LINES)), true, RESULT_TOO_LONG, 0, {}};
+  } else {
+    SubstituteLabels(lines);
+    outcome = CompileLines(lines, targetPath, object, listing);
+  }
+  errno = 0;
+  if (!WriteAndClose(file, object)) return CannotWrite(targetPath, errno ? errno : EIO);
+  return outcome;
+}
 
 }  // namespace velkor

@@ -2,6 +2,9 @@
 // The compile operation: program text in, object file and one message out.
 
 #include <string>
+#include <vector>
+
+#include "compiler/LineScanner.h"
 
 namespace velkor {
 
@@ -11,15 +14,45 @@ extern const std::string g_strObjHeader;
 // then the name of each file chosen there.
 extern std::string g_strTargetName;
 
+// The program line list has room for this many lines; a longer program is
+// refused as a whole rather than cut short.
+constexpr int MAX_PROGRAM_LINES = 2048;
+
+// Outcomes that belong to no single line, beside the CompileLine codes.
+constexpr int RESULT_CANNOT_WRITE = 200;  // the target could not be opened or written
+constexpr int RESULT_TOO_LONG = 201;      // more than MAX_PROGRAM_LINES program lines
+
 struct CompileOutcome {
   std::string message;     // the one message to show, UTF-8, path included
-  bool endsDialog = true;  // false only when the target could not be opened
-  int result = 0;          // result code of the deciding line (RESULT_OK ... RESULT_END)
+  bool endsDialog = true;  // false only when the target could not be opened or written
+  int result = 0;          // result code of the deciding line (RESULT_OK ... RESULT_END),
+                           // RESULT_OK when END is missing, or one of the codes above
   int line = 0;            // 1-based program line the message names; 0 when none
+  std::string detail;      // the system's reason when the target failed; empty otherwise
+};
+
+// One program line as the compile saw it, for listings.
+struct CompiledLine {
+  int line = 0;        // 1-based program line number
+  std::string text;    // after preparation and label substitution (GBK bytes)
+  std::string record;  // bytes written for it: 16, 24 for END, none for the faulty line
 };
 
 // Compiles `source` (GBK bytes, CR LF line breaks, as the editor holds it)
-// into the object file `targetPath`, creating or truncating it.
+// into the object file `targetPath`, creating or truncating it. What the file
+// holds afterwards: the header, then the records of the lines compiled before
+// the deciding one, then the END record on success. A program that is too
+// long leaves the header alone. When the target cannot be opened it is left
+// as it was.
 CompileOutcome CompileProgram(const std::string& source, const std::string& targetPath);
+
+// The same, and when `listing` is given it receives every program line up to
+// and including the deciding one (nothing for a program that is too long).
+CompileOutcome CompileProgram(const std::string& source, const std::string& targetPath,
+                              std::vector<CompiledLine>* listing);
+
+// Pass 1 alone: the program lines of `source`, prepared, in order. Stops
+// after MAX_PROGRAM_LINES + 1 lines, enough to tell that a program is too long.
+std::vector<std::string> SplitProgramLines(const std::string& source);
 
 }  // namespace velkor

@@ -1,0 +1,278 @@
+#include "compiler/LineScanner.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+#include "common/Gbk.h"
+#include "compiler/Instructions.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr unsigned char GBK_FULLWIDTH_LEAD = 0xA3;
+constexpr unsigned char GBK_SYMBOL_LEAD = 0xA1;
+constexpr unsigned char GBK_FULLWIDTH_SEMICOLON_TRAIL = 0xBB;  // "；"
+constexpr unsigned char GBK_LEFT_QUOTE_TRAIL = 0xAE;           // "‘"
+constexpr unsigned char GBK_RIGHT_QUOTE_TRAIL = 0xAF;          // "’"
+
+// The comment marks in the order they are tried: the first kind that occurs
+// anywhere decides, even when another kind stands earlier in the line.
+enum CommentMark { MARK_APOSTROPHE, MARK_SEMICOLON, MARK_FULLWIDTH_SEMICOLON, MARK_LEFT_QUOTE, MARK_RIGHT_QUOTE, MARK_COUNT };
+
+int MarkAt(std::string_view text, std::size_t pos, std::size_t length) {
+  const unsigned char first = static_cast<unsigned char>(text[pos]);
+  if (length == 1) {
+    if (first == '\'') return MARK_APOSTROPHE;
+    if (first == ';') return MARK_SEMICOLON;
+    return MARK_COUNT;
+  }
+  const unsigned char trail = static_cast<unsigned char>(text[pos + 1]);
+  if (first == GBK_FULLWIDTH_LEAD && trail == GBK_FULLWIDTH_SEMICOLON_TRAIL) return MARK_FULLWIDTH_SEMICOLON;
+  if (first == GBK_SYMBOL_LEAD && trail == GBK_LEFT_QUOTE_TRAIL) return MARK_LEFT_QUOTE;
+  if (first == GBK_SYMBOL_LEAD && trail == GBK_RIGHT_QUOTE_TRAIL) return MARK_RIGHT_QUOTE;
+  return MARK_COUNT;
+}
+
+// Where the comment starts, or npos. One walk over whole characters, so a
+// mark is never matched inside a double-byte character.
+std::size_t FindComment(std::string_view text) {
+  std::size_t first[MARK_COUNT];
+  for (std::size_t& pos : first) pos = std::string_view::npos;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = GbkCharLength(text, i);
+    const int mark = MarkAt(text, i, length);
+    if (mark == MARK_APOSTROPHE) return i;
+    if (mark != MARK_COUNT && first[mark] == std::string_view::npos) first[mark] = i;
+    i += length;
+  }
+  for (std::size_t pos : first) {
+    if (pos != std::string_view::npos) return pos;
+  }
+  return std::string_view::npos;
+}
+
+void UpperCaseAscii(std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = GbkCharLength(text, i);
+    if (length == 1 && text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+    i += length;
+  }
+}
+
+std::string_view TrimLeft(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size() && IsWhiteSpace(text[begin])) ++begin;
+  return text.substr(begin);
+}
+
+std::string_view TrimRight(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && IsWhiteSpace(text[end - 1])) --end;
+  return text.substr(0, end);
+}
+
+std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
+
+// Position of `c` on a character boundary at or after `from` (a boundary).
+std::size_t FindChar(std::string_view text, char c, std::size_t from = 0) {
+  for (std::size_t i = from; i < text.size(); i += GbkCharLength(text, i)) {
+    if (text[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t SkipDigits(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && IsDigit(text[pos])) ++pos;
+  return pos;
+}
+
+// Copies the leading number of `text` into a form the C library reads the
+// same way in every locale ("2D3" becomes "2e3"); empty when there is none.
+// strtod's own extras (hex, "inf", "nan", a leading "+") never get through.
+std::string NumberPrefix(std::string_view text) {
+  std::size_t pos = 0;
+  if (pos < text.size() && text[pos] == '-') ++pos;
+  const std::size_t intEnd = SkipDigits(text, pos);
+  std::size_t end = intEnd;
+  bool hasDigits = intEnd > pos;
+  if (end < text.size() && text[end] == '.') {
+    const std::size_t fracEnd = SkipDigits(text, end + 1);
+    if (hasDigits || fracEnd > end + 1) {
+      hasDigits = true;
+      end = fracEnd;
+    }
+  }
+  if (!hasDigits) return {};
+  std::string number(text.substr(0, end));
+  if (end < text.size() && (text[end] == 'E' || text[end] == 'D' || text[end] == 'e' || text[end] == 'd')) {
+    std::size_t expPos = end + 1;
+    if (expPos < text.size() && (text[expPos] == '+' || text[expPos] == '-')) ++expPos;
+    const std::size_t expEnd = SkipDigits(text, expPos);
+    if (expEnd > expPos) {
+      number += 'e';
+      number.append(text.substr(end + 1, expEnd - end - 1));
+    }
+  }
+  return number;
+}
+
+locale_t CLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+constexpr double INT32_LIMIT = 2147483648.0;
+constexpr std::int32_t OUT_OF_RANGE_READING = INT32_MIN;
+
+// Which operand kinds accept a written form, as a bit set over OperandKind.
+constexpr std::uint32_t KindBit(int kind) { return 1u << kind; }
+constexpr std::uint32_t NUMBER_KINDS = KindBit(KIND_NUMBER) | KindBit(KIND_NUMBER_OR_REG) | KindBit(KIND_AXIS);
+constexpr std::uint32_t MF_KINDS = KindBit(KIND_MFREG) | KindBit(KIND_REG) | KindBit(KIND_NUMBER_OR_REG);
+constexpr std::uint32_t S_KINDS = KindBit(KIND_SREG) | KindBit(KIND_REG) | KindBit(KIND_NUMBER_OR_REG);
+
+struct OperandLetter {
+  char letter;
+  std::uint32_t offset;  // added to the number written after the letter
+  std::uint32_t kinds;
+};
+
+constexpr OperandLetter OPERAND_LETTERS[] = {
+    {'M', 0, MF_KINDS},
+    {'F', 200, MF_KINDS},
+    {'S', 1000, S_KINDS},
+    {'B', 0, KindBit(KIND_BBIT) | KindBit(KIND_BIT)},
+    {'I', 16, KindBit(KIND_IJBIT) | KindBit(KIND_BIT)},
+    {'O', 32, KindBit(KIND_OBIT) | KindBit(KIND_BIT)},
+    {'J', 48, KindBit(KIND_IJBIT) | KindBit(KIND_BIT)},
+};
+
+const OperandLetter* FindLetter(char c) {
+  for (const OperandLetter& letter : OPERAND_LETTERS) {
+    if (letter.letter == c) return &letter;
+  }
+  return nullptr;
+}
+
+// The instructions whose second operand, written as a number, is a float.
+constexpr std::string_view FLOAT_INSTRUCTIONS[] = {"SETELL", "FMOV", "FADD", "FSUB", "FMUL", "FDIV"};
+constexpr int FLOAT_OPERAND = 1;
+
+bool TakesFloat(std::string_view mnemonic, int k) {
+  if (k != FLOAT_OPERAND) return false;
+  for (std::string_view name : FLOAT_INSTRUCTIONS) {
+    if (mnemonic == name) return true;
+  }
+  return false;
+}
+
+constexpr int MAX_FIELDS = 6;
+constexpr std::size_t SLOT_OFFSET = 4;
+constexpr std::size_t SLOT_SIZE = 4;
+constexpr std::size_t AXIS_BYTE = 3;
+
+}  // namespace
+
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string PrepareLine(std::string_view sourceLine) {
+  // Upper-casing touches no white space and no mark, so it can run last on
+  // the kept part: whole characters still start at the same places.
+  std::string_view kept = TrimLeft(sourceLine);
+  const std::size_t comment = FindComment(kept);
+  if (comment != std::string_view::npos) kept = kept.substr(0, comment);
+  std::string prepared(TrimRight(kept));
+  UpperCaseAscii(prepared);
+  return prepared;
+}
+
+std::int32_t ReadInteger(std::string_view text) {
+  const std::string number = NumberPrefix(text);
+  if (number.empty()) return 0;
+  const double value = std::trunc(strtod_l(number.c_str(), nullptr, CLocale()));
+  if (!(value > -INT32_LIMIT - 1.0 && value < INT32_LIMIT)) return OUT_OF_RANGE_READING;
+  return static_cast<std::int32_t>(value);
+}
+
+float ReadFloat(std::string_view text) {
+  const std::string number = NumberPrefix(text);
+  if (number.empty()) return 0.0f;
+  return strtof_l(number.c_str(), nullptr, CLocale());
+}
+
+void CLineCompiler::PutSlot(std::uint32_t value) {
+  const std::size_t at = SLOT_OFFSET + SLOT_SIZE * static_cast<std::size_t>(m_nSlot);
+  m_record[at] = static_cast<std::uint8_t>(value >> 24);
+  m_record[at + 1] = static_cast<std::uint8_t>(value >> 16);
+  m_record[at + 2] = static_cast<std::uint8_t>(value >> 8);
+  m_record[at + 3] = static_cast<std::uint8_t>(value);
+  ++m_nSlot;
+}
+
+int CLineCompiler::CheckOperand(std::string_view mnemonic, const InstructionDesc& desc, int k, std::string_view field) {
+  if (field.empty()) return RESULT_MISSING_OPERAND;
+  const std::int32_t kind = desc.kind[k];
+  const char first = field[0];
+  if (first == '-' || IsDigit(first)) {
+    if (!(NUMBER_KINDS & KindBit(kind))) return TypeErrorResult(k);
+    if (TakesFloat(mnemonic, k)) {
+      const float value = ReadFloat(field);
+      std::uint32_t bits;
+      static_assert(sizeof bits == sizeof value);
+      std::memcpy(&bits, &value, sizeof bits);
+      PutSlot(bits);
+      return RESULT_OK;
+    }
+    const std::int32_t value = ReadInteger(field);
+    if (value < desc.minValue[k] || value > desc.maxValue[k]) return RangeErrorResult(k);
+    if (kind == KIND_AXIS) {
+      m_record[AXIS_BYTE] = static_cast<std::uint8_t>(value);
+    } else {
+      PutSlot(static_cast<std::uint32_t>(value));
+    }
+    return RESULT_OK;
+  }
+  const OperandLetter* letter = FindLetter(first);
+  if (!letter || !(letter->kinds & KindBit(kind)) || field.size() < 2 || !IsDigit(field[1])) return TypeErrorResult(k);
+  const std::int32_t number = ReadInteger(field.substr(1));
+  if (number < desc.minValue[k] || number > desc.maxValue[k]) return RangeErrorResult(k);
+  // Only DISPLAY's large register numbers can wrap; the record keeps 32 bits.
+  PutSlot(static_cast<std::uint32_t>(number) + letter->offset);
+  return RESULT_OK;
+}
+
+int CLineCompiler::CompileLine(std::string_view line) {
+  const std::size_t space = FindChar(line, ' ');
+  const std::string_view mnemonic = line.substr(0, space);
+  std::string_view rest = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+
+  const InstructionDesc* desc = FindInstruction(mnemonic);
+  if (!desc) return RESULT_BAD_COMMAND;
+  int result = mnemonic == "END" ? RESULT_END : RESULT_OK;
+
+  m_record.fill(0);
+  m_record[0] = desc->group;
+  m_record[1] = desc->code;
+  m_nSlot = 0;
+
+  std::string_view fields[MAX_FIELDS];
+  for (int f = 0; f < MAX_FIELDS; ++f) {
+    const std::size_t comma = FindChar(rest, ',');
+    fields[f] = Trim(rest.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    rest = rest.substr(comma + 1);
+  }
+
+  const int operandCount = desc->fieldCount - 1;
+  for (int k = 0; k < operandCount && result == RESULT_OK; ++k) {
+    result = CheckOperand(mnemonic, *desc, k, fields[k]);
+  }
+  if (operandCount >= 1 && !fields[operandCount].empty()) result = RESULT_EXTRA_OPERAND;
+  return result;
+}
+
+}  // namespace velkor

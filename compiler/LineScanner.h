@@ -1,0 +1,65 @@
+#pragma once
+// One program line: how a source line is prepared, how a program line is
+// checked against the instruction table and encoded into its record.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velkor {
+
+// Result codes of CompileLine. Type and range errors of operand k (0-based)
+// are 10k + 20 and 10k + 21.
+enum CompileResult : int {
+  RESULT_OK = 0,
+  RESULT_BAD_COMMAND = 1,
+  RESULT_MISSING_OPERAND = 85,
+  RESULT_EXTRA_OPERAND = 86,
+  RESULT_END = 136,
+};
+constexpr int TypeErrorResult(int operand) { return 10 * operand + 20; }
+constexpr int RangeErrorResult(int operand) { return 10 * operand + 21; }
+
+// The working record: group, code, 0, axis, then five 32-bit slots, most
+// significant byte first. Files keep the first 16 bytes except for END.
+constexpr std::size_t WORKING_RECORD_SIZE = 24;
+constexpr std::size_t FILE_RECORD_SIZE = 16;
+using WorkingRecord = std::array<std::uint8_t, WORKING_RECORD_SIZE>;
+
+// Space, tab, LF, VT, FF and CR.
+bool IsWhiteSpace(char c);
+
+// ASCII letters to upper case (never a trail byte), leading white space off,
+// the comment cut off, trailing white space off. An empty result means the
+// source line is not a program line.
+std::string PrepareLine(std::string_view sourceLine);
+
+// The controller's number reading: the longest leading part of the form
+// [-]digits[.digits][(E|D)[+|-]digits]; the rest is ignored and text without
+// such a part reads 0. Integers truncate toward zero; anything outside the
+// 32-bit signed range reads INT32_MIN, which every range of the table rejects.
+std::int32_t ReadInteger(std::string_view text);
+// The same form read as the nearest single-precision value.
+float ReadFloat(std::string_view text);
+
+struct InstructionDesc;
+
+class CLineCompiler {
+ public:
+  // Checks one program line (prepared, labels substituted) and, for
+  // RESULT_OK and RESULT_END, leaves its record in Record(). On any other
+  // result the record's content is unspecified.
+  int CompileLine(std::string_view line);
+  const WorkingRecord& Record() const { return m_record; }
+
+ private:
+  int CheckOperand(std::string_view mnemonic, const InstructionDesc& desc, int k, std::string_view field);
+  void PutSlot(std::uint32_t value);
+
+  WorkingRecord m_record{};
+  int m_nSlot = 0;  // next free slot, 0..4
+};
+
+}  // namespace velkor
