@@ -1,0 +1,129 @@
+// velkor compile SRC [-o OBJ] [--list]: the compile dialog's operation for
+// scripts and builds, with an optional listing of what each line became.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "cli/Command.h"
+#include "cli/Console.h"
+#include "common/Gbk.h"
+#include "compiler/Translate.h"
+
+namespace velkor::cli {
+
+namespace {
+
+// OBJ defaults to SRC with the extension .qzo; --list prints each program
+// line's number, record and text after label substitution.
+constexpr const char* COMPILE_USAGE = "velkor compile SRC [-o OBJ] [--list]";
+
+struct CompileArgs {
+  std::string source;
+  std::string target;
+  bool list = false;
+};
+
+int BadArguments(const char* why) {
+  std::fprintf(stderr, "velkor compile: %s\nusage: %s\n", why, COMPILE_USAGE);
+  return EXIT_BAD_INPUT;
+}
+
+std::optional<CompileArgs> ParseArgs(const std::vector<std::string>& args, const char*& error) {
+  CompileArgs parsed;
+  bool haveTarget = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--list") {
+      parsed.list = true;
+    } else if (args[i] == "-o") {
+      if (i + 1 >= args.size() || haveTarget) return error = "-o needs one object file name", std::nullopt;
+      parsed.target = args[++i];
+      haveTarget = true;
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      return error = "unknown option", std::nullopt;
+    } else if (parsed.source.empty()) {
+      parsed.source = args[i];
+    } else {
+      return error = "only one source file can be compiled", std::nullopt;
+    }
+  }
+  if (parsed.source.empty()) return error = "no source file given", std::nullopt;
+  if (!haveTarget) parsed.target = std::filesystem::path(parsed.source).replace_extension(".qzo").string();
+  if (parsed.target.empty()) return error = "the object file name is empty", std::nullopt;
+  return parsed;
+}
+
+// The whole file, or nullopt with errno telling why.
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) {
+    errno = error;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::string HexBytes(const std::string& bytes) {
+  std::string hex;
+  for (unsigned char byte : bytes) {
+    char text[4];
+    std::snprintf(text, sizeof text, hex.empty() ? "%02X" : " %02X", byte);
+    hex += text;
+  }
+  return hex;
+}
+
+// The listing shows program text in the terminal's encoding; a line that is
+// not valid GBK goes out as its bytes rather than not at all.
+void PrintListing(const std::vector<CompiledLine>& listing) {
+  constexpr int RECORD_COLUMN_WIDTH = 47;  // 16 bytes as "XX XX ..."
+  for (const CompiledLine& line : listing) {
+    const std::string text = GbkToUtf8(line.text).value_or(line.text);
+    std::printf("%5d  %-*s  %s\n", line.line, RECORD_COLUMN_WIDTH, HexBytes(line.record).c_str(), text.c_str());
+  }
+}
+
+int ExitCodeFor(const CompileOutcome& outcome) {
+  if (outcome.result == RESULT_END) return EXIT_OK;
+  if (outcome.result == RESULT_CANNOT_WRITE) return EXIT_BAD_INPUT;
+  return EXIT_FAILED;
+}
+
+int RunCompile(const std::vector<std::string>& args) {
+  const char* error = nullptr;
+  const std::optional<CompileArgs> parsed = ParseArgs(args, error);
+  if (!parsed) return BadArguments(error);
+
+  const std::optional<std::string> source = ReadWholeFile(parsed->source);
+  if (!source) {
+    std::fprintf(stderr, "velkor compile: cannot read %s: %s\n", parsed->source.c_str(), std::strerror(errno));
+    return EXIT_BAD_INPUT;
+  }
+
+  std::vector<CompiledLine> listing;
+  const CompileOutcome outcome = CompileProgram(*source, parsed->target, parsed->list ? &listing : nullptr);
+  if (parsed->list) PrintListing(listing);
+  std::fflush(stdout);
+
+  const bool targetFailed = outcome.result == RESULT_CANNOT_WRITE;
+  CConsoleMessageSink messages(targetFailed ? stderr : stdout, stderr);
+  messages.ShowMessage(outcome.message);
+  if (!outcome.detail.empty()) messages.NoteDetail(parsed->target + ": " + outcome.detail);
+  return ExitCodeFor(outcome);
+}
+
+const CommandRegistration REGISTRATION({"compile", 10, COMPILE_USAGE, RunCompile});
+
+}  // namespace
+
+}  // namespace velkor::cli
