@@ -1,0 +1,203 @@
+// velkor regs: make, list and change register files from the shell, through
+// the same four operations the register editor uses.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/Command.h"
+#include "files/RegisterFile.h"
+
+namespace velkor::cli {
+
+namespace {
+
+// The controller holds registers S0000 to S4095 and a parameter download
+// sends exactly those, so numbers beyond them are refused on the command line.
+constexpr int REGS_HIGHEST_REGISTER = MIN_REGISTER_LINES - 1;
+// The register editor lets a value have at most this many characters.
+constexpr std::size_t REGS_MAX_VALUE_LENGTH = 9;
+// More digits than this cannot be a register number, and must not overflow.
+constexpr std::size_t REGS_MAX_NUMBER_DIGITS = 9;
+
+const char* const NOT_A_REGISTER_FILE = "文件格式不正确！请确认你选择的是VKR500S寄存器文件。";
+
+const char* const REGS_USAGE =
+    "velkor regs new FILE                      make a register file of the header line alone\n"
+    "                                          (replaces any file of that name)\n"
+    "velkor regs get FILE [FIRST [COUNT]]      print registers as S0000=value lines, from FIRST\n"
+    "                                          (S12, S0012 or 12; default 0), COUNT of them\n"
+    "                                          (default: every register line the file holds)\n"
+    "velkor regs set FILE Sn=VALUE ...         change registers S0..S4095, page by page;\n"
+    "                                          a VALUE has at most 9 characters";
+
+int Usage(const char* problem) {
+  std::fprintf(stderr, "velkor regs: %s\n\nUsage:\n%s\n", problem, REGS_USAGE);
+  return EXIT_BAD_INPUT;
+}
+
+std::optional<std::int64_t> ParseCount(std::string_view text) {
+  if (text.empty() || text.size() > REGS_MAX_NUMBER_DIGITS) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// "S12", "S0012" and, where `bareAllowed`, "12": a register of the controller.
+std::optional<int> ParseRegister(std::string_view text, bool bareAllowed) {
+  if (!text.empty() && text.front() == 'S')
+    text.remove_prefix(1);
+  else if (!bareAllowed)
+    return std::nullopt;
+  std::optional<std::int64_t> number = ParseCount(text);
+  if (!number || *number > REGS_HIGHEST_REGISTER) return std::nullopt;
+  return static_cast<int>(*number);
+}
+
+std::string RegisterName(std::int64_t number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "S%04lld", static_cast<long long>(number));
+  return name;
+}
+
+// Both get and set need a file that opens and starts with the header.
+bool CheckRegisterFile(const CRegisterFile& file, const std::string& path) {
+  std::string reason;
+  switch (file.HasHeader(path, &reason)) {
+    case HEADER_PRESENT:
+      return true;
+    case HEADER_DIFFERENT:
+      std::fprintf(stderr, "%s\n", NOT_A_REGISTER_FILE);
+      return false;
+    case HEADER_CANNOT_OPEN:
+      std::fprintf(stderr, "velkor regs: cannot open %s: %s\n", path.c_str(), reason.c_str());
+      return false;
+  }
+  return false;
+}
+
+void ReportFailure(const char* what, const RegisterFileResult& result) {
+  std::fprintf(stderr, "velkor regs: %s: %s: %s\n", what, result.strFile.c_str(), result.strReason.c_str());
+}
+
+int RunNew(const std::vector<std::string>& args) {
+  if (args.size() != 2) return Usage("new takes one FILE");
+  RegisterFileResult result = CRegisterFile().Create(args[1]);
+  if (result.Ok()) return EXIT_OK;
+  ReportFailure("cannot create the register file", result);
+  return EXIT_BAD_INPUT;
+}
+
+void PrintRegister(std::int64_t number, const std::string& value) {
+  std::string line = RegisterName(number) + "=" + value + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+int RunGet(const std::vector<std::string>& args) {
+  if (args.size() < 2 || args.size() > 4) return Usage("get takes FILE [FIRST [COUNT]]");
+  std::optional<int> first = args.size() > 2 ? ParseRegister(args[2], true) : 0;
+  if (!first) return Usage("FIRST must be a register S0 to S4095");
+  std::optional<std::int64_t> count;
+  if (args.size() > 3) {
+    count = ParseCount(args[3]);
+    if (!count || *first + *count > REGS_HIGHEST_REGISTER + 1) return Usage("COUNT must not reach past S4095");
+  }
+  CRegisterFile file;
+  if (!CheckRegisterFile(file, args[1])) return EXIT_BAD_INPUT;
+
+  // Without COUNT the listing ends with the file's last register line.
+  std::int64_t remaining = count.value_or(INT64_MAX);
+  for (std::int64_t start = *first; remaining > 0; start += REGISTERS_PER_PAGE) {
+    RegisterPage values;
+    int linesPresent = 0;
+    RegisterFileResult result = file.LoadPage(args[1], start, values, &linesPresent);
+    if (!result.Ok()) {
+      ReportFailure("cannot read", result);
+      return EXIT_FAILED;
+    }
+    std::int64_t shown = count ? std::min<std::int64_t>(remaining, REGISTERS_PER_PAGE) : linesPresent;
+    for (std::int64_t i = 0; i < shown; ++i) PrintRegister(start + i, values[i]);
+    remaining = count ? remaining - shown : linesPresent == REGISTERS_PER_PAGE ? remaining : 0;
+  }
+  return EXIT_OK;
+}
+
+// Slot values to set, by page start, each page in ascending order.
+using PageChanges = std::map<std::int64_t, std::map<int, std::string>>;
+
+bool ParseAssignments(const std::vector<std::string>& args, PageChanges& changes) {
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    const std::string& assignment = args[i];
+    std::size_t equals = assignment.find('=');
+    std::optional<int> number =
+        equals == std::string::npos ? std::nullopt : ParseRegister(std::string_view(assignment).substr(0, equals), false);
+    if (!number) {
+      Usage(("not an assignment Sn=VALUE with n from 0 to 4095: " + assignment).c_str());
+      return false;
+    }
+    std::string value = assignment.substr(equals + 1);
+    if (value.size() > REGS_MAX_VALUE_LENGTH) {
+      std::fprintf(stderr, "velkor regs: the value of %s is longer than 9 characters: %s\n",
+                   RegisterName(*number).c_str(), value.c_str());
+      return false;
+    }
+    // A line end inside a value would split the register's line in two and
+    // shift every register after it.
+    if (value.find_first_of("\r\n") != std::string::npos) {
+      std::fprintf(stderr, "velkor regs: the value of %s holds a line break\n", RegisterName(*number).c_str());
+      return false;
+    }
+    changes[*number / REGISTERS_PER_PAGE * REGISTERS_PER_PAGE][*number % REGISTERS_PER_PAGE] = value;
+  }
+  return true;
+}
+
+int RunSet(const std::vector<std::string>& args) {
+  if (args.size() < 3) return Usage("set takes FILE and at least one Sn=VALUE");
+  PageChanges changes;
+  if (!ParseAssignments(args, changes)) return EXIT_BAD_INPUT;
+  CRegisterFile file;
+  if (!CheckRegisterFile(file, args[1])) return EXIT_BAD_INPUT;
+
+  for (const auto& [pageStart, slots] : changes) {
+    RegisterPage values;
+    RegisterFileResult result = file.LoadPage(args[1], pageStart, values);
+    if (result.Ok()) {
+      for (const auto& [slot, value] : slots) values[slot] = value;
+      result = file.SavePage(args[1], pageStart, values);
+    }
+    if (!result.Ok()) {
+      std::string what = "registers " + RegisterName(pageStart) + " to " +
+                         RegisterName(pageStart + REGISTERS_PER_PAGE - 1) + " not saved";
+      ReportFailure(what.c_str(), result);
+      return EXIT_FAILED;
+    }
+  }
+  return EXIT_OK;
+}
+
+int RunRegs(const std::vector<std::string>& args) {
+  if (args.empty()) return Usage("missing new, get or set");
+  if (args[0] == "new") return RunNew(args);
+  if (args[0] == "get") return RunGet(args);
+  if (args[0] == "set") return RunSet(args);
+  return Usage(("unknown subcommand '" + args[0] + "'").c_str());
+}
+
+const CommandRegistration g_registration({"regs", 60,
+                                          "velkor regs new FILE\n"
+                                          "velkor regs get FILE [FIRST [COUNT]]\n"
+                                          "velkor regs set FILE Sn=VALUE ...",
+                                          RunRegs});
+
+}  // namespace
+
+}  // namespace velkor::cli
