@@ -1,0 +1,50 @@
+#pragma once
+// Sends the register values of a register file to a parameter page of the
+// controller: 0x05; 0x15 with the page; one 0x06 packet per four register
+// lines, acknowledged by 0x06; then 0x07. Packets end with 0x55, or with 0x00
+// when the PC repeats one on its own after 100 silent ticks.
+
+#include <fstream>
+#include <string>
+
+#include "link/Transfer.h"
+
+namespace velkor {
+
+class CParamDownload : public CTransfer {
+ public:
+  static constexpr int TICK_PERIOD_MS = 10;
+  static constexpr std::uint32_t REPEAT_TICK = 100;    // 1 s
+  static constexpr std::uint32_t SILENCE_TICKS = 800;  // 8 s
+  static constexpr int PROGRESS_RANGE = 1024;          // packets of a full register file
+  static constexpr int VALUES_PER_PACKET = 4;
+
+  using CTransfer::CTransfer;
+
+  // Opens m_strFilePath and checks its first line against the register file
+  // header ("不能打开文件:%s !", "文件格式错误！"); then hides the dialog
+  // and sends 0x05.
+  bool Start() override;
+  void Tick() override;
+  int TickPeriodMs() const override { return TICK_PERIOD_MS; }
+
+  std::string m_strFilePath;
+  std::string m_strPageNo = "001";
+  std::string m_strLine;  // the line just read
+
+ private:
+  void TickWaitStart();
+  void TickSending();
+  // The next line into m_strLine without its line end; false (and an empty
+  // m_strLine) at the end of the file.
+  bool ReadLine();
+  // m_strLine and the three lines after it, as four 32-bit values; lines
+  // past the end of the file count as 0.
+  void BuildDataBlock();
+  void SendPageBlock();
+  void CloseFile() override { m_fileText.close(); }
+
+  std::ifstream m_fileText;
+};
+
+}  // namespace velkor

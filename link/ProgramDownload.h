@@ -1,0 +1,42 @@
+#pragma once
+// Sends a compiled object file to the controller under a program number:
+// 0x02; 0x12 with the number; one 0x03 packet per 16 bytes after the file
+// header, each with its XOR check byte and acknowledged by 0x03; then 0x04.
+
+#include <string>
+
+#include "compiler/ObjectFile.h"
+#include "link/Transfer.h"
+
+namespace velkor {
+
+class CProgramDownload : public CTransfer {
+ public:
+  static constexpr int TICK_PERIOD_MS = 10;
+  static constexpr std::uint32_t SILENCE_TICKS = 800;  // 8 s
+
+  using CTransfer::CTransfer;
+
+  // Opens m_strFilePath and checks its header ("不能打开文件:%s !",
+  // "文件格式错误！"); then hides the dialog, sends 0x02 and sets the
+  // progress range to the file's block count (at most 65535).
+  bool Start() override;
+  void Tick() override;
+  int TickPeriodMs() const override { return TICK_PERIOD_MS; }
+
+  std::string m_strFilePath;
+  std::string m_strProgNo = "001";
+
+ private:
+  void TickWaitStart();
+  void TickSending();
+  void SendNumberBlock();
+  // Reads the next piece into m_byBlock and sends it, or ends the transfer
+  // when the file is exhausted.
+  void SendNextBlock();
+  void CloseFile() override { m_fileObj.Close(); }
+
+  CObjectFileReader m_fileObj;
+};
+
+}  // namespace velkor

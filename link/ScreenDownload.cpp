@@ -1,0 +1,109 @@
+#include "link/ScreenDownload.h"
+
+#include <algorithm>
+
+#include "link/Protocol.h"
+
+namespace velkor {
+
+ScreenTarget CScreenDownload::Target() const {
+  ScreenTarget target;
+  target.kind = m_nScreenKind;
+  target.screenNo = m_strScreenNo;
+  std::copy(std::begin(m_strReg), std::end(m_strReg), target.reg.begin());
+  return target;
+}
+
+bool CScreenDownload::Start() {
+  if (auto rangeMessage = CheckScreenTarget(Target())) {
+    ShowMessage(*rangeMessage);
+    return false;
+  }
+  BitmapReadResult bitmap = ReadBitmapScreen(m_strFilePath);
+  if (!bitmap.ok) {
+    ShowMessage(bitmap.message);
+    return false;
+  }
+  std::string datPath = ScreenDataFilePath();
+  std::string message;
+  if (!WriteScreenDataFile(datPath, bitmap.data, &message)) {
+    ShowMessage(message);
+    return false;
+  }
+  CloseFile();
+  m_fileDat = std::fopen(datPath.c_str(), "rb");
+  if (!m_fileDat) {
+    ShowMessage(FormatWithPath(MSG_CANNOT_OPEN_FILE, datPath));
+    return false;
+  }
+  BeginTransfer(wire::SCREEN.start);
+  m_progress.SetRange(SCREEN_BLOCKS);
+  m_progress.SetStep(1);
+  return true;
+}
+
+void CScreenDownload::Tick() {
+  ++m_nTicks;
+  switch (LinkState()) {
+    case LINK_WAIT_START:
+      TickWaitStart();
+      break;
+    case LINK_SENDING:
+      TickSending();
+      break;
+    default:
+      break;
+  }
+}
+
+void CScreenDownload::TickWaitStart() {
+  if (m_nTicks >= START_SILENCE_TICKS) {
+    TimeOut();
+    return;
+  }
+  if (!ReadAnswer()) return;
+  if (m_byRx == wire::SCREEN.start) {
+    m_nTicks = 0;
+    ScreenHeader header = BuildScreenHeader(Target());
+    std::copy(header.begin(), header.end(), m_byBlock);
+    SendCheckedBlock(wire::SCREEN.opening);
+  } else if (m_byRx == wire::REPEAT) {
+    SendCheckedBlock(wire::SCREEN.opening);
+    m_nTicks = 0;
+  } else if (m_byRx == wire::SCREEN.opening) {
+    SetLinkState(LINK_SENDING);
+    ReadDataBlock();
+    SendCheckedBlock(wire::SCREEN.data);
+  }
+}
+
+void CScreenDownload::TickSending() {
+  if (m_nTicks >= SILENCE_TICKS) {
+    TimeOut();
+    return;
+  }
+  if (!ReadAnswer()) return;
+  if (m_byRx == wire::SCREEN.data) {
+    if (ReadDataBlock() > 0) {
+      SendCheckedBlock(wire::SCREEN.data);
+      m_progress.Step();
+    } else {
+      FinishTransfer(wire::SCREEN.end);
+    }
+    m_nTicks = 0;
+  } else if (m_byRx == wire::REPEAT) {
+    SendCheckedBlock(wire::SCREEN.data);
+  }
+}
+
+std::size_t CScreenDownload::ReadDataBlock() {
+  if (!m_fileDat) return 0;
+  return std::fread(m_byBlock, 1, sizeof m_byBlock, m_fileDat);
+}
+
+void CScreenDownload::CloseFile() {
+  if (m_fileDat) std::fclose(m_fileDat);
+  m_fileDat = nullptr;
+}
+
+}  // namespace velkor
