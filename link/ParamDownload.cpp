@@ -7,7 +7,7 @@
 
 namespace velkor {
 
-bool CParamDownload::Start() {
+bool CParamDownload::OpenAndCheck() {
   m_fileText.close();
   m_fileText.clear();
   m_fileText.open(m_strFilePath, std::ios::in | std::ios::binary);
@@ -21,6 +21,17 @@ bool CParamDownload::Start() {
     m_fileText.close();
     return false;
   }
+  return true;
+}
+
+bool CParamDownload::CheckInput() {
+  if (!OpenAndCheck()) return false;
+  m_fileText.close();
+  return true;
+}
+
+bool CParamDownload::Start() {
+  if (!OpenAndCheck()) return false;
   BeginTransfer(wire::PARAMS.start);
   m_progress.SetRange(PROGRESS_RANGE);
   m_progress.SetStep(1);

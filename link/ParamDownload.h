@@ -24,6 +24,7 @@ class CParamDownload : public CTransfer {
   // Opens m_strFilePath and checks its first line against the register file
   // header ("不能打开文件:%s !", "文件格式错误！"); then hides the dialog
   // and sends 0x05.
+  bool CheckInput() override;
   bool Start() override;
   void Tick() override;
   int TickPeriodMs() const override { return TICK_PERIOD_MS; }
@@ -33,6 +34,8 @@ class CParamDownload : public CTransfer {
   std::string m_strLine;  // the line just read
 
  private:
+  // Opens the file and checks its first line; the file stays open on success.
+  bool OpenAndCheck();
   void TickWaitStart();
   void TickSending();
   // The next line into m_strLine without its line end; false (and an empty

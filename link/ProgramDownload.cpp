@@ -12,7 +12,7 @@ constexpr std::uint8_t NUMBER_TRAILER = 0x00;
 constexpr int PROGRESS_RANGE_MAX = 0xFFFF;
 }  // namespace
 
-bool CProgramDownload::Start() {
+bool CProgramDownload::OpenAndCheck() {
   if (!m_fileObj.Open(m_strFilePath)) {
     ShowMessage(FormatWithPath(MSG_CANNOT_OPEN_FILE, m_strFilePath));
     return false;
@@ -22,6 +22,17 @@ bool CProgramDownload::Start() {
     m_fileObj.Close();
     return false;
   }
+  return true;
+}
+
+bool CProgramDownload::CheckInput() {
+  if (!OpenAndCheck()) return false;
+  m_fileObj.Close();
+  return true;
+}
+
+bool CProgramDownload::Start() {
+  if (!OpenAndCheck()) return false;
   BeginTransfer(wire::PROGRAM.start);
   // The progress bar holds 16 bits; a larger file fills it before the end
   // rather than wrapping round to a nonsense range.

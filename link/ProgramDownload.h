@@ -20,6 +20,7 @@ class CProgramDownload : public CTransfer {
   // Opens m_strFilePath and checks its header ("不能打开文件:%s !",
   // "文件格式错误！"); then hides the dialog, sends 0x02 and sets the
   // progress range to the file's block count (at most 65535).
+  bool CheckInput() override;
   bool Start() override;
   void Tick() override;
   int TickPeriodMs() const override { return TICK_PERIOD_MS; }
@@ -28,6 +29,8 @@ class CProgramDownload : public CTransfer {
   std::string m_strProgNo = "001";
 
  private:
+  // Opens the file and checks its header; the file stays open on success.
+  bool OpenAndCheck();
   void TickWaitStart();
   void TickSending();
   void SendNumberBlock();

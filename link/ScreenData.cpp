@@ -1,6 +1,7 @@
 #include "link/ScreenData.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -179,7 +180,8 @@ bool WriteScreenDataFile(const std::string& path, const ScreenData& data, std::s
   std::string temporary = path + ".XXXXXX";
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) return fail();
-  bool written = WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+  // mkstemp makes the file private; the data file is an ordinary output file.
+  bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
   written = (::close(fd) == 0) && written;
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());

@@ -14,19 +14,27 @@ ScreenTarget CScreenDownload::Target() const {
   return target;
 }
 
-bool CScreenDownload::Start() {
+std::optional<ScreenData> CScreenDownload::CheckedScreen() {
   if (auto rangeMessage = CheckScreenTarget(Target())) {
     ShowMessage(*rangeMessage);
-    return false;
+    return std::nullopt;
   }
   BitmapReadResult bitmap = ReadBitmapScreen(m_strFilePath);
   if (!bitmap.ok) {
     ShowMessage(bitmap.message);
-    return false;
+    return std::nullopt;
   }
+  return bitmap.data;
+}
+
+bool CScreenDownload::CheckInput() { return CheckedScreen().has_value(); }
+
+bool CScreenDownload::Start() {
+  std::optional<ScreenData> screen = CheckedScreen();
+  if (!screen) return false;
   std::string datPath = ScreenDataFilePath();
   std::string message;
-  if (!WriteScreenDataFile(datPath, bitmap.data, &message)) {
+  if (!WriteScreenDataFile(datPath, *screen, &message)) {
     ShowMessage(message);
     return false;
   }

@@ -6,6 +6,7 @@
 // of its body.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "link/ScreenData.h"
@@ -25,6 +26,7 @@ class CScreenDownload : public CTransfer {
   // Range checks, bitmap checks and conversion, then the screen data file
   // (ScreenDataFilePath()) is written and opened for streaming; each failure
   // shows its message and sends nothing. Then hides the dialog and sends 0x08.
+  bool CheckInput() override;
   bool Start() override;
   void Tick() override;
   int TickPeriodMs() const override { return TICK_PERIOD_MS; }
@@ -36,6 +38,8 @@ class CScreenDownload : public CTransfer {
 
  private:
   ScreenTarget Target() const;
+  // Range checks, then the bitmap's checks and conversion.
+  std::optional<ScreenData> CheckedScreen();
   void TickWaitStart();
   void TickSending();
   // Up to 16 bytes of the data file into m_byBlock; the count read.

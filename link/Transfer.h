@@ -46,6 +46,10 @@ class CTransfer {
   CTransfer(const CTransfer&) = delete;
   CTransfer& operator=(const CTransfer&) = delete;
 
+  // The start checks alone, with their messages, touching neither the port
+  // nor any file but the input: lets a caller refuse bad input before it
+  // connects. Start() runs them again.
+  virtual bool CheckInput() = 0;
   // Checks the input and sends the start byte. False, with the message shown
   // and nothing sent, when a check fails.
   virtual bool Start() = 0;

@@ -1,0 +1,254 @@
+// velkor download program|params|screen: connect, run one transfer at its
+// nominal tick, disconnect. The transfers are the ones the desktop program's
+// download dialogs drive, so the bytes on the line are the same.
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/Command.h"
+#include "cli/Console.h"
+#include "cli/TickLoop.h"
+#include "link/Connection.h"
+#include "link/ParamDownload.h"
+#include "link/ProgramDownload.h"
+#include "link/ScreenDownload.h"
+
+namespace velkor::cli {
+
+namespace {
+
+const char* const DOWNLOAD_USAGE =
+    "velkor download program --port PORT OBJ [--number N] [--baud N] [--trace]\n"
+    "                                          send a compiled object file as program N (default 1)\n"
+    "velkor download params --port PORT DAT [--page N] [--baud N] [--trace]\n"
+    "                                          send a register file's values to page N (default 1)\n"
+    "velkor download screen --port PORT BMP [--kind boot|param|status] [--number N]\n"
+    "                       [--regs A,B,C,D] [--baud N] [--trace]\n"
+    "                                          send a 64 x 128 one-bit bitmap as LCD screen N;\n"
+    "                                          --regs: the four registers a parameter screen shows\n"
+    "                                          --baud 9600 (default), 4800 or 19200; --trace logs\n"
+    "                                          every byte on stderr (> sent, < received)";
+
+constexpr int SUPPORTED_BAUDS[] = {9600, 4800, 19200};
+constexpr std::size_t MAX_NUMBER_LENGTH = 9;  // keeps atoi-style reading clear of overflow
+constexpr std::size_t TRACE_BYTES_PER_LINE = 18;  // one packet: command, 16 bytes, trailer
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "velkor download: %s\n\nUsage:\n%s\n", problem.c_str(), DOWNLOAD_USAGE);
+  return EXIT_BAD_INPUT;
+}
+
+// Writes every byte that crosses the line to stderr in hex, one line per
+// direction change (or per packet's worth of bytes).
+class CTracingSerialDevice : public ISerialDevice {
+ public:
+  explicit CTracingSerialDevice(std::unique_ptr<ISerialDevice> inner) : m_inner(std::move(inner)) {}
+  ~CTracingSerialDevice() override { Flush(); }
+
+  bool Open(const std::string& path, int baud, std::string* reason) override {
+    return m_inner->Open(path, baud, reason);
+  }
+  void Close() override {
+    Flush();
+    m_inner->Close();
+  }
+  bool WriteByte(std::uint8_t byte, int timeoutMs) override {
+    bool taken = m_inner->WriteByte(byte, timeoutMs);
+    if (taken) Note('>', byte);
+    return taken;
+  }
+  int BytesWaiting() override { return m_inner->BytesWaiting(); }
+  int Read(std::uint8_t* buffer, int maximum, int timeoutMs) override {
+    int count = m_inner->Read(buffer, maximum, timeoutMs);
+    for (int i = 0; i < count; ++i) Note('<', buffer[i]);
+    return count;
+  }
+
+ private:
+  void Note(char direction, std::uint8_t byte) {
+    if (direction != m_direction || m_count == TRACE_BYTES_PER_LINE) Flush();
+    if (m_count == 0) m_line = std::string(1, direction);
+    char hex[4];
+    std::snprintf(hex, sizeof hex, " %02X", byte);
+    m_line += hex;
+    m_direction = direction;
+    ++m_count;
+  }
+  void Flush() {
+    if (m_count > 0) std::fprintf(stderr, "%s\n", m_line.c_str());
+    m_count = 0;
+  }
+
+  std::unique_ptr<ISerialDevice> m_inner;
+  std::string m_line;
+  char m_direction = 0;
+  std::size_t m_count = 0;
+};
+
+// The command line has no dialog to hide; it only needs to know the end.
+class CCommandHost : public ITransferHost {
+ public:
+  void HideDialog() override {}
+  void ShowProgress() override {}
+  void EndDialog(bool) override {}
+};
+
+struct DownloadOptions {
+  std::string kind;  // program, params, screen
+  std::string port;
+  std::string file;
+  std::optional<std::string> number;  // --number or --page
+  std::string screenKind = "boot";
+  std::vector<std::string> regs{"0", "0", "0", "0"};
+  int baud = 9600;
+  bool trace = false;
+};
+
+bool IsNumberText(const std::string& text) {
+  std::size_t digits = text.size() - (text.rfind('-', 0) == 0 ? 1 : 0);
+  if (digits == 0 || digits > MAX_NUMBER_LENGTH) return false;
+  return text.find_first_not_of("0123456789", text.size() - digits) == std::string::npos;
+}
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma - start));
+    if (comma == std::string::npos) return parts;
+    start = comma + 1;
+  }
+}
+
+// Fills `options` from the words after the kind; an error text, or empty.
+std::string ParseOptions(const std::vector<std::string>& args, DownloadOptions& options) {
+  const char* numberOption = options.kind == "params" ? "--page" : "--number";
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
+    if (word == "--trace") {
+      options.trace = true;
+    } else if (word == "--port" || word == "--baud" || word == numberOption ||
+               (options.kind == "screen" && (word == "--kind" || word == "--regs"))) {
+      const std::string* text = value();
+      if (!text) return word + " needs a value";
+      if (word == "--port") {
+        options.port = *text;
+      } else if (word == "--baud") {
+        options.baud = 0;
+        for (int baud : SUPPORTED_BAUDS) {
+          if (*text == std::to_string(baud)) options.baud = baud;
+        }
+        if (options.baud == 0) return "--baud must be 9600, 4800 or 19200";
+      } else if (word == "--kind") {
+        if (*text != "boot" && *text != "param" && *text != "status") return "--kind must be boot, param or status";
+        options.screenKind = *text;
+      } else if (word == "--regs") {
+        options.regs = SplitCommas(*text);
+        if (options.regs.size() != 4) return "--regs takes four register numbers A,B,C,D";
+        for (const std::string& reg : options.regs) {
+          if (!IsNumberText(reg)) return "--regs takes four register numbers A,B,C,D";
+        }
+      } else {
+        if (!IsNumberText(*text)) return std::string(numberOption) + " needs a number";
+        options.number = *text;
+      }
+    } else if (word.rfind("--", 0) == 0) {
+      return "unknown option " + word;
+    } else if (options.file.empty()) {
+      options.file = word;
+    } else {
+      return "one file only";
+    }
+  }
+  if (options.port.empty()) return "--port PORT is required";
+  if (options.file.empty()) return "which file?";
+  return {};
+}
+
+int ScreenKindOf(const std::string& name) {
+  if (name == "param") return SCREEN_KIND_PARAM;
+  if (name == "status") return SCREEN_KIND_STATUS;
+  return SCREEN_KIND_BOOT;
+}
+
+std::unique_ptr<CTransfer> MakeTransfer(const DownloadOptions& options, IMessageSink& messages,
+                                        IProgressSink& progress, ITransferHost& host) {
+  if (options.kind == "program") {
+    auto program = std::make_unique<CProgramDownload>(messages, progress, host);
+    program->m_strFilePath = options.file;
+    if (options.number) program->m_strProgNo = *options.number;
+    return program;
+  }
+  if (options.kind == "params") {
+    auto params = std::make_unique<CParamDownload>(messages, progress, host);
+    params->m_strFilePath = options.file;
+    if (options.number) params->m_strPageNo = *options.number;
+    return params;
+  }
+  auto screen = std::make_unique<CScreenDownload>(messages, progress, host);
+  screen->m_strFilePath = options.file;
+  screen->m_nScreenKind = ScreenKindOf(options.screenKind);
+  if (options.number) screen->m_strScreenNo = *options.number;
+  for (int i = 0; i < 4; ++i) screen->m_strReg[i] = options.regs[static_cast<std::size_t>(i)];
+  return screen;
+}
+
+// The handshake at its 500 ms tick; true once the controller answered.
+bool ConnectController(CControllerConnection& connection, const std::string& portName) {
+  connection.Connect(portName);
+  if (!connection.m_pSerial->IsOpen()) return false;
+  RunTickLoop(CControllerConnection::TICK_PERIOD_MS, [&]() {
+    connection.Tick();
+    return !connection.m_bConnected && connection.m_pSerial->m_nLinkState == LINK_WAIT_ANSWER;
+  });
+  return connection.m_bConnected;
+}
+
+int RunDownload(const std::vector<std::string>& args) {
+  if (args.empty() || (args[0] != "program" && args[0] != "params" && args[0] != "screen")) {
+    return Usage("say what to download: program, params or screen");
+  }
+  DownloadOptions options;
+  options.kind = args[0];
+  std::string problem = ParseOptions(args, options);
+  if (!problem.empty()) return Usage(problem);
+
+  CConsoleMessageSink messages;
+  CConsoleProgressSink progress;
+  CCommandHost host;
+  std::unique_ptr<CTransfer> transfer = MakeTransfer(options, messages, progress, host);
+  // Bad input is refused before the controller hears anything.
+  if (!transfer->CheckInput()) return EXIT_BAD_INPUT;
+
+  std::unique_ptr<ISerialDevice> device = MakePosixSerialDevice();
+  if (options.trace) device = std::make_unique<CTracingSerialDevice>(std::move(device));
+  CSerialPort port(std::move(device));
+  port.m_nBaud = options.baud;
+  CControllerConnection connection(&port, messages);
+  if (!ConnectController(connection, options.port)) return EXIT_FAILED;
+
+  transfer->m_pSerial = &port;
+  if (!transfer->Start()) {
+    connection.Disconnect();
+    return EXIT_BAD_INPUT;
+  }
+  RunTickLoop(transfer->TickPeriodMs(), [&]() {
+    transfer->Tick();
+    return transfer->IsRunning();
+  });
+  if (!transfer->Succeeded()) return EXIT_FAILED;  // the port is already closed
+  connection.Disconnect();
+  return EXIT_OK;
+}
+
+const CommandRegistration g_downloadCommand({"download", 40, DOWNLOAD_USAGE, RunDownload});
+
+}  // namespace
+
+}  // namespace velkor::cli

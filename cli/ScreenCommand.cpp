@@ -1,0 +1,76 @@
+// velkor screen convert: the screen download's checks and conversion without
+// a controller, for looking at what a bitmap will become before sending it.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/Command.h"
+#include "cli/Console.h"
+#include "common/Png.h"
+#include "link/ScreenData.h"
+#include "link/Transfer.h"
+
+namespace velkor::cli {
+
+namespace {
+
+const char* const SCREEN_USAGE =
+    "velkor screen convert BMP OUT.dat [--preview OUT.png]\n"
+    "                                          check a 64 x 128 one-bit bitmap and write the\n"
+    "                                          1024 bytes of LCD screen data the controller gets;\n"
+    "                                          --preview: the 128 x 64 picture the display will\n"
+    "                                          show, drawn from those bytes";
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "velkor screen: %s\n\nUsage:\n%s\n", problem.c_str(), SCREEN_USAGE);
+  return EXIT_BAD_INPUT;
+}
+
+int RunConvert(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  std::string preview;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--preview") {
+      if (i + 1 >= args.size()) return Usage("--preview needs a file name");
+      preview = args[++i];
+    } else if (args[i].rfind("--", 0) == 0) {
+      return Usage("unknown option " + args[i]);
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.size() != 2) return Usage("convert takes BMP and OUT.dat");
+
+  CConsoleMessageSink messages;
+  BitmapReadResult bitmap = ReadBitmapScreen(files[0]);
+  if (!bitmap.ok) {
+    messages.ShowMessage(bitmap.message);
+    return EXIT_BAD_INPUT;
+  }
+  std::string message;
+  if (!WriteScreenDataFile(files[1], bitmap.data, &message)) {
+    messages.ShowMessage(message);
+    return EXIT_BAD_INPUT;
+  }
+  if (!preview.empty()) {
+    std::string reason;
+    if (!WriteGreyPng(preview, DISPLAY_WIDTH, DISPLAY_HEIGHT, ScreenDataToDisplayGrey(bitmap.data.data()), &reason)) {
+      messages.ShowMessage(FormatWithPath("不能生成文件： %s ！", preview));
+      messages.NoteDetail(reason);
+      return EXIT_BAD_INPUT;
+    }
+  }
+  return EXIT_OK;
+}
+
+int RunScreen(const std::vector<std::string>& args) {
+  if (args.empty() || args[0] != "convert") return Usage("the one screen command is convert");
+  return RunConvert(args);
+}
+
+const CommandRegistration g_screenCommand({"screen", 50, SCREEN_USAGE, RunScreen});
+
+}  // namespace
+
+}  // namespace velkor::cli
