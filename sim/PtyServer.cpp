@@ -1,0 +1,157 @@
+#include "sim/PtyServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace velkor::sim {
+
+namespace {
+
+constexpr long long NANOS_PER_MS = 1000000LL;
+constexpr long long NANOS_PER_SECOND = 1000000000LL;
+constexpr int BITS_PER_BYTE = 11;  // start bit, 8 data bits, parity bit, stop bit
+// While the PC has the slave closed the master reports a hang-up at once on
+// every poll; between looks we sleep this long.
+constexpr long long HANGUP_NAP_NANOS = 20 * NANOS_PER_MS;
+// A packet whose rest has not come within this gap was cut short (the PC
+// gave up or was stopped); the PC never pauses that long inside a packet.
+constexpr long long PARTIAL_PACKET_GAP_NANOS = 2000 * NANOS_PER_MS;
+// A write the master refused (its buffer full) is tried again after this.
+constexpr long long WRITE_RETRY_NANOS = 10 * NANOS_PER_MS;
+constexpr long long IDLE_WAIT_NANOS = 1000 * NANOS_PER_MS;
+
+bool MakeRaw(int fd) {
+  termios settings{};
+  if (tcgetattr(fd, &settings) != 0) return false;
+  cfmakeraw(&settings);
+  return tcsetattr(fd, TCSANOW, &settings) == 0;
+}
+
+timespec ToTimespec(long long nanos) {
+  timespec t{};
+  t.tv_sec = static_cast<time_t>(nanos / NANOS_PER_SECOND);
+  t.tv_nsec = static_cast<long>(nanos % NANOS_PER_SECOND);
+  return t;
+}
+
+}  // namespace
+
+long long CPtyServer::NowNanos() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * NANOS_PER_SECOND + now.tv_nsec;
+}
+
+CPtyServer::~CPtyServer() {
+  if (m_master >= 0) close(m_master);
+}
+
+bool CPtyServer::Open(std::string* slavePath, std::string* reason) {
+  m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const char* name = m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0 ? ptsname(m_master) : nullptr;
+  if (!name || !MakeRaw(m_master)) {
+    if (reason) *reason = std::string("cannot create a pseudo-terminal: ") + std::strerror(errno);
+    return false;
+  }
+  *slavePath = name;
+  // Raw on the slave too, so nothing is echoed or translated before the PC
+  // side sets its own line up.
+  int slave = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (slave >= 0) {
+    MakeRaw(slave);
+    close(slave);
+  }
+  m_byteNanos = m_line.pace && m_line.baud > 0 ? BITS_PER_BYTE * NANOS_PER_SECOND / m_line.baud : 0;
+  return true;
+}
+
+void CPtyServer::Run(int wakeFd) {
+  for (;;) {
+    long long now = NowNanos();
+    DeliverDueInput(now);
+    SendDueOutput(now);
+    pollfd fds[2] = {{wakeFd, POLLIN, 0}, {m_master, POLLIN, 0}};
+    timespec timeout = ToTimespec(m_hungUp ? HANGUP_NAP_NANOS : PollTimeoutNanos(now));
+    int ready = ppoll(fds, m_hungUp ? 1 : 2, &timeout, nullptr);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready > 0 && fds[0].revents) return;
+    if (m_hungUp) {
+      m_hungUp = false;  // look again: the PC may have opened the slave
+      continue;
+    }
+    if (ready > 0 && fds[1].revents) ReadFromPc(NowNanos());
+  }
+}
+
+void CPtyServer::ReadFromPc(long long now) {
+  std::uint8_t buffer[256];
+  ssize_t got = read(m_master, buffer, sizeof buffer);
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
+  if (got <= 0) {
+    HungUp();
+    return;
+  }
+  for (ssize_t i = 0; i < got; ++i) {
+    long long due = std::max(now, m_lastInDue + m_byteNanos);
+    m_lastInDue = due;
+    m_incoming.push_back({due, buffer[i]});
+  }
+  m_lastInput = now;
+}
+
+// The PC closed the slave: answers still waiting have nobody to go to.
+void CPtyServer::HungUp() {
+  m_hungUp = true;
+  m_outgoing.clear();
+}
+
+void CPtyServer::DeliverDueInput(long long now) {
+  while (!m_incoming.empty() && m_incoming.front().due <= now) {
+    TimedByte in = m_incoming.front();
+    m_incoming.pop_front();
+    if (m_log) m_log->Incoming(in.byte, now);
+    Bytes answer = m_controller.Receive(in.byte);
+    long long when = in.due + m_line.delayMs * NANOS_PER_MS;
+    for (std::uint8_t byte : answer) {
+      long long due = std::max(when, m_lastOutDue + m_byteNanos);
+      m_lastOutDue = due;
+      m_outgoing.push_back({due, byte});
+    }
+  }
+  if (m_controller.InPacket() && m_incoming.empty() && now - m_lastInput >= PARTIAL_PACKET_GAP_NANOS)
+    m_controller.DropPartialPacket();
+}
+
+void CPtyServer::SendDueOutput(long long now) {
+  m_writeBlocked = false;
+  while (!m_outgoing.empty() && m_outgoing.front().due <= now) {
+    std::uint8_t byte = m_outgoing.front().byte;
+    ssize_t written = write(m_master, &byte, 1);
+    if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
+      m_writeBlocked = true;
+      return;
+    }
+    // A byte the master refuses otherwise is lost, as on a line nobody reads.
+    if (written == 1 && m_log) m_log->Outgoing(byte, NowNanos());
+    m_outgoing.pop_front();
+  }
+}
+
+long long CPtyServer::PollTimeoutNanos(long long now) const {
+  long long next = now + IDLE_WAIT_NANOS;
+  if (!m_incoming.empty()) next = std::min(next, m_incoming.front().due);
+  if (!m_outgoing.empty())
+    next = std::min(next, m_writeBlocked ? now + WRITE_RETRY_NANOS : m_outgoing.front().due);
+  if (m_controller.InPacket()) next = std::min(next, m_lastInput + PARTIAL_PACKET_GAP_NANOS);
+  return std::max(next - now, 0LL);
+}
+
+}  // namespace velkor::sim

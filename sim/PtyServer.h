@@ -1,0 +1,67 @@
+#pragma once
+// CPtyServer: puts a CSimController at the far end of a pseudo-terminal.
+//
+// The PC side opens the slave like any serial device; the server holds the
+// master. It keeps serving when the PC closes the slave and opens it again
+// (a closed slave shows as a hang-up on the master, which the server waits
+// out in short sleeps rather than spinning on it).
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "sim/ByteLog.h"
+#include "sim/SimController.h"
+
+namespace velkor::sim {
+
+struct LineOptions {
+  int delayMs = 0;    // wait before each answer
+  bool pace = false;  // move bytes no faster than the baud rate allows
+  int baud = 9600;    // 11 bits a byte: start, 8 data, parity, stop
+};
+
+class CPtyServer {
+ public:
+  // `log` may be null; both must outlive the server.
+  CPtyServer(CSimController& controller, const LineOptions& line, CByteLog* log)
+      : m_controller(controller), m_line(line), m_log(log) {}
+  ~CPtyServer();
+  CPtyServer(const CPtyServer&) = delete;
+  CPtyServer& operator=(const CPtyServer&) = delete;
+
+  // Creates the pseudo-terminal. The slave's path, or false with a reason.
+  bool Open(std::string* slavePath, std::string* reason);
+
+  // Serves until `wakeFd` becomes readable (the signal handler writes to it).
+  void Run(int wakeFd);
+
+  static long long NowNanos();
+
+ private:
+  struct TimedByte {
+    long long due;
+    std::uint8_t byte;
+  };
+
+  void ReadFromPc(long long now);
+  void DeliverDueInput(long long now);
+  void SendDueOutput(long long now);
+  long long PollTimeoutNanos(long long now) const;
+  void HungUp();
+
+  CSimController& m_controller;
+  LineOptions m_line;
+  CByteLog* m_log;
+  int m_master = -1;
+  bool m_hungUp = false;
+  bool m_writeBlocked = false;
+  long long m_byteNanos = 0;
+  long long m_lastInDue = 0;
+  long long m_lastOutDue = 0;
+  long long m_lastInput = 0;
+  std::deque<TimedByte> m_incoming;
+  std::deque<TimedByte> m_outgoing;
+};
+
+}  // namespace velkor::sim

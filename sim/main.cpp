@@ -1,0 +1,226 @@
+// velkor-sim: a simulated VKR200S controller on a pseudo-terminal.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/Paths.h"
+#include "sim/ByteLog.h"
+#include "sim/PtyServer.h"
+#include "sim/SimController.h"
+#include "sim/SimStore.h"
+
+namespace {
+
+using namespace velkor::sim;
+
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_BAD_INPUT = 2;
+
+const char* const HELP =
+    "velkor-sim: a simulated VKR200S controller on a pseudo-terminal\n"
+    "\n"
+    "Usage: velkor-sim [OPTION]...\n"
+    "\n"
+    "Prints the pseudo-terminal's device path as the first line on stdout and\n"
+    "answers there as the controller: 0x01 to the connect byte 0x01, nothing to\n"
+    "the disconnect byte 0x88, and the program (0x02), parameter (0x05) and LCD\n"
+    "screen (0x08) downloads packet by packet. A packet with a wrong check byte\n"
+    "or trailer is answered with 0x5A (send it again). It keeps serving when the\n"
+    "PC closes the device and opens it again. SIGTERM or SIGINT ends it with\n"
+    "status 0.\n"
+    "\n"
+    "Options:\n"
+    "  --link PATH         also publish the device as a symbolic link PATH\n"
+    "                      (removed at exit)\n"
+    "  --store DIR         keep what was downloaded in DIR (created if missing):\n"
+    "                        program-NNN.bin      program body, by program number\n"
+    "                        params-page-NNN.txt  register values, one a line\n"
+    "                        params-page-NNN.bin  the same as received, 4 bytes each\n"
+    "                        screen-KIND-NNN.dat  1024 screen data bytes\n"
+    "                        screen-KIND-NNN.txt  kind, screen number, registers\n"
+    "                        screen-KIND-NNN.png  the 128 x 64 display\n"
+    "                      (KIND boot, param or status)\n"
+    "  --log FILE          write every byte each way to FILE, one a line:\n"
+    "                      SECONDS in|out HEX (seconds since start, monotonic)\n"
+    "  --repeat-every N    answer 0x5A to every Nth data packet of a download,\n"
+    "                      then accept the repeat\n"
+    "  --silent-after N    answer the first N requests (connect byte, start\n"
+    "                      bytes and packets all count), then nothing\n"
+    "  --stray-byte        send a wrong byte (0xE7) before every answer\n"
+    "  --delay MS          wait MS milliseconds before every answer\n"
+    "  --baud N            line rate for --pace (default 9600)\n"
+    "  --pace              move bytes no faster than the line rate: 11 bits a\n"
+    "                      byte (start, 8 data, parity, stop) each way\n"
+    "  --help              show this text\n"
+    "\n"
+    "Exit status: 0 after SIGTERM/SIGINT, 1 when the pseudo-terminal, link or\n"
+    "log cannot be set up, 2 for wrong arguments.\n";
+
+struct Arguments {
+  SimOptions controller;
+  LineOptions line;
+  std::string linkPath;
+  std::string storeDir;
+  std::string logPath;
+};
+
+int g_wakeWrite = -1;
+
+void OnStopSignal(int) {
+  const char byte = 1;
+  (void)!write(g_wakeWrite, &byte, 1);
+}
+
+bool ParseCount(const std::string& text, long maximum, long* value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  long parsed = std::strtol(text.c_str(), nullptr, 10);
+  if (errno != 0 || parsed > maximum) return false;
+  *value = parsed;
+  return true;
+}
+
+int BadArgument(const std::string& text) {
+  std::fprintf(stderr, "velkor-sim: %s (see velkor-sim --help)\n", text.c_str());
+  return EXIT_BAD_INPUT;
+}
+
+// 0 when the arguments were read, else the exit status.
+int ParseArguments(const std::vector<std::string>& args, Arguments* out, bool* help) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (option == "--help" || option == "-h") {
+      *help = true;
+      return 0;
+    }
+    if (option == "--stray-byte") {
+      out->controller.strayByte = true;
+      continue;
+    }
+    if (option == "--pace") {
+      out->line.pace = true;
+      continue;
+    }
+    bool takesValue = option == "--link" || option == "--store" || option == "--log" || option == "--repeat-every" ||
+                      option == "--silent-after" || option == "--delay" || option == "--baud";
+    if (!takesValue) return BadArgument("unknown option '" + option + "'");
+    if (i + 1 >= args.size()) return BadArgument(option + " needs a value");
+    const std::string& value = args[++i];
+    long number = 0;
+    bool numeric = ParseCount(value, INT_MAX, &number);
+    if (option == "--link") {
+      out->linkPath = value;
+    } else if (option == "--store") {
+      out->storeDir = value;
+    } else if (option == "--log") {
+      out->logPath = value;
+    } else if (!numeric) {
+      return BadArgument(option + " takes a whole number, not '" + value + "'");
+    } else if (option == "--repeat-every") {
+      out->controller.repeatEvery = static_cast<int>(number);
+    } else if (option == "--silent-after") {
+      out->controller.silentAfter = number;
+    } else if (option == "--delay") {
+      out->line.delayMs = static_cast<int>(number);
+    } else if (number == 0) {
+      return BadArgument("--baud must be above 0");
+    } else {
+      out->line.baud = static_cast<int>(number);
+    }
+  }
+  return 0;
+}
+
+// Publishes the slave under `linkPath`, replacing an older link but never a
+// file that is not a link.
+bool PublishLink(const std::string& linkPath, const std::string& slavePath) {
+  struct stat info {};
+  if (lstat(linkPath.c_str(), &info) == 0) {
+    if (!S_ISLNK(info.st_mode)) {
+      std::fprintf(stderr, "velkor-sim: %s exists and is not a symbolic link\n", linkPath.c_str());
+      return false;
+    }
+    unlink(linkPath.c_str());
+  }
+  if (symlink(slavePath.c_str(), linkPath.c_str()) != 0) {
+    std::fprintf(stderr, "velkor-sim: cannot create %s: %s\n", linkPath.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// Only our own link goes: another simulator may have taken the name since.
+void RemoveLink(const std::string& linkPath, const std::string& slavePath) {
+  char target[PATH_MAX];
+  ssize_t length = readlink(linkPath.c_str(), target, sizeof target - 1);
+  if (length < 0) return;
+  target[length] = '\0';
+  if (slavePath == target) unlink(linkPath.c_str());
+}
+
+// The read end of a pipe that the stop signals write to, or -1.
+int InstallStopSignals() {
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+  g_wakeWrite = wake[1];
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int stopSignal : {SIGTERM, SIGINT, SIGHUP}) sigaction(stopSignal, &action, nullptr);
+  // A PC side that vanished must not take the simulator with it.
+  signal(SIGPIPE, SIG_IGN);
+  return wake[0];
+}
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "velkor-sim: %s\n", text.c_str());
+  return EXIT_FAILED;
+}
+
+int Serve(const Arguments& arguments) {
+  int wakeRead = InstallStopSignals();
+  if (wakeRead < 0) return Fail(std::strerror(errno));
+  std::string reason;
+  if (!arguments.storeDir.empty() && !velkor::EnsureDirectory(arguments.storeDir, &reason))
+    return Fail("cannot use " + arguments.storeDir + ": " + reason);
+  CByteLog log;
+  if (!arguments.logPath.empty() && !log.Open(arguments.logPath, CPtyServer::NowNanos(), &reason))
+    return Fail("cannot write " + arguments.logPath + ": " + reason);
+
+  CSimFolderStore store(arguments.storeDir, stderr);
+  CSimController controller(arguments.controller, arguments.storeDir.empty() ? nullptr : &store);
+  CPtyServer server(controller, arguments.line, arguments.logPath.empty() ? nullptr : &log);
+  std::string slavePath;
+  if (!server.Open(&slavePath, &reason)) return Fail(reason);
+  if (!arguments.linkPath.empty() && !PublishLink(arguments.linkPath, slavePath)) return EXIT_FAILED;
+
+  std::printf("%s\n", slavePath.c_str());
+  std::fflush(stdout);
+  server.Run(wakeRead);
+  if (!arguments.linkPath.empty()) RemoveLink(arguments.linkPath, slavePath);
+  return EXIT_OK;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments arguments;
+  bool help = false;
+  if (int status = ParseArguments(std::vector<std::string>(argv + 1, argv + argc), &arguments, &help)) return status;
+  if (help) {
+    std::fputs(HELP, stdout);
+    return EXIT_OK;
+  }
+  return Serve(arguments);
+}
