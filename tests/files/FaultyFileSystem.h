@@ -1,0 +1,117 @@
+#pragma once
+// The real file system with switches that make one step fail the way a full
+// disk, a lost share or a read-only folder would. Counts the files it holds
+// open so tests can see that every path of an operation closes them.
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/FileSystem.h"
+
+namespace velkor::test {
+
+class CFaultyFileSystem final : public IFileSystem {
+ public:
+  // Each switch holds the errno value to fail with; 0 leaves the step alone.
+  int nOpenError = 0;
+  int nCreateError = 0;
+  int nRenameError = 0;
+  int nCloseError = 0;
+  // Writes succeed until this many bytes went to the file; the write that
+  // crosses the limit puts its first part on disk and then fails.
+  std::optional<std::size_t> writeLimit;
+  int nWriteError = ENOSPC;
+  // Reads hand out this many bytes, then fail with EIO.
+  std::optional<std::size_t> readLimit;
+
+  int nOpenFiles = 0;
+  std::vector<std::string> created;
+  std::vector<std::pair<std::string, std::string>> renamed;
+
+  int OpenForReading(const std::string& path, std::unique_ptr<IReadableFile>& file) override {
+    if (nOpenError) return nOpenError;
+    std::unique_ptr<IReadableFile> real;
+    if (int error = PosixFileSystem().OpenForReading(path, real)) return error;
+    file = std::make_unique<CReader>(*this, std::move(real));
+    return 0;
+  }
+
+  int CreateForWriting(const std::string& path, std::optional<mode_t> permissions,
+                       std::unique_ptr<IWritableFile>& file) override {
+    if (nCreateError) return nCreateError;
+    std::unique_ptr<IWritableFile> real;
+    if (int error = PosixFileSystem().CreateForWriting(path, permissions, real)) return error;
+    created.push_back(path);
+    file = std::make_unique<CWriter>(*this, std::move(real));
+    return 0;
+  }
+
+  int Rename(const std::string& from, const std::string& to) override {
+    if (nRenameError) return nRenameError;
+    renamed.emplace_back(from, to);
+    return PosixFileSystem().Rename(from, to);
+  }
+
+  int Remove(const std::string& path) override { return PosixFileSystem().Remove(path); }
+
+ private:
+  class CReader final : public IReadableFile {
+   public:
+    CReader(CFaultyFileSystem& owner, std::unique_ptr<IReadableFile> real) : m_owner(owner), m_real(std::move(real)) {
+      ++m_owner.nOpenFiles;
+    }
+    ~CReader() override { --m_owner.nOpenFiles; }
+
+    int Read(char* buffer, std::size_t size, std::size_t& count) override {
+      count = 0;
+      if (m_owner.readLimit) {
+        if (m_nRead >= *m_owner.readLimit) return EIO;
+        size = std::min(size, *m_owner.readLimit - m_nRead);
+      }
+      int error = m_real->Read(buffer, size, count);
+      m_nRead += count;
+      return error;
+    }
+    mode_t Permissions() const override { return m_real->Permissions(); }
+
+   private:
+    CFaultyFileSystem& m_owner;
+    std::unique_ptr<IReadableFile> m_real;
+    std::size_t m_nRead = 0;
+  };
+
+  class CWriter final : public IWritableFile {
+   public:
+    CWriter(CFaultyFileSystem& owner, std::unique_ptr<IWritableFile> real) : m_owner(owner), m_real(std::move(real)) {
+      ++m_owner.nOpenFiles;
+    }
+    ~CWriter() override { --m_owner.nOpenFiles; }
+
+    int Write(const char* data, std::size_t size) override {
+      if (m_owner.writeLimit && m_nWritten + size > *m_owner.writeLimit) {
+        std::size_t part = *m_owner.writeLimit - m_nWritten;
+        m_nWritten += part;
+        if (int error = m_real->Write(data, part)) return error;
+        return m_owner.nWriteError;
+      }
+      m_nWritten += size;
+      return m_real->Write(data, size);
+    }
+    int Close() override {
+      int error = m_real->Close();
+      return m_owner.nCloseError ? m_owner.nCloseError : error;
+    }
+
+   private:
+    CFaultyFileSystem& m_owner;
+    std::unique_ptr<IWritableFile> m_real;
+    std::size_t m_nWritten = 0;
+  };
+};
+
+}  // namespace velkor::test
