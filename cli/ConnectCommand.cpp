@@ -1,0 +1,78 @@
+// velkor connect: the handshake alone, as the desktop program's connect
+// command does it: open the port, send the connect byte, poll for the
+// answer every 500 ms and give up at the 20th tick. The port is then closed
+// without the disconnect byte, as the desktop program closes it at exit.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/Command.h"
+#include "cli/Console.h"
+#include "cli/TickLoop.h"
+#include "link/Connection.h"
+
+namespace velkor::cli {
+
+namespace {
+
+const char* const CONNECT_USAGE =
+    "velkor connect --port PORT [--baud N]\n"
+    "                                          handshake with the controller (about 10 s at most);\n"
+    "                                          exit 0 when it answered, 1 when it did not or PORT\n"
+    "                                          cannot be opened (the reason follows on stderr);\n"
+    "                                          --baud 9600 (default), 4800 or 19200";
+
+constexpr int SUPPORTED_BAUDS[] = {9600, 4800, 19200};
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "velkor connect: %s\n\nUsage:\n%s\n", problem.c_str(), CONNECT_USAGE);
+  return EXIT_BAD_INPUT;
+}
+
+bool ParseBaud(const std::string& text, int* baud) {
+  for (int supported : SUPPORTED_BAUDS) {
+    if (text == std::to_string(supported)) {
+      *baud = supported;
+      return true;
+    }
+  }
+  return false;
+}
+
+int RunConnect(const std::vector<std::string>& args) {
+  std::string portName;
+  int baud = 9600;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (option != "--port" && option != "--baud") return Usage("unknown argument '" + option + "'");
+    if (i + 1 >= args.size()) return Usage(option + " needs a value");
+    const std::string& value = args[++i];
+    if (option == "--port") {
+      portName = value;
+    } else if (!ParseBaud(value, &baud)) {
+      return Usage("the baud rate is 9600, 4800 or 19200, not '" + value + "'");
+    }
+  }
+  if (portName.empty()) return Usage("say which port: --port COMn or a device path");
+
+  CConsoleMessageSink messages;
+  CSerialPort port;
+  port.m_nBaud = baud;
+  CControllerConnection connection(&port, messages);
+  connection.Connect(portName);
+  if (!port.IsOpen()) return EXIT_FAILED;
+  RunTickLoop(CControllerConnection::TICK_PERIOD_MS, [&]() {
+    connection.Tick();
+    return !connection.m_bConnected && port.m_nLinkState == LINK_WAIT_ANSWER;
+  });
+  if (!connection.m_bConnected) return EXIT_FAILED;
+  std::printf("controller answered on %s\n", portName.c_str());
+  return EXIT_OK;
+}
+
+const CommandRegistration g_connectCommand({"connect", 20, CONNECT_USAGE, RunConnect});
+
+}  // namespace
+
+}  // namespace velkor::cli
