@@ -14,11 +14,13 @@ inline const std::string CRLF = "\r\n";
 
 inline std::string HeaderLine() { return "This is Par.dat for VKR200S. By QEN." + CRLF; }
 
-inline std::string Prefix(int number) {
-  char prefix[16];
-  std::snprintf(prefix, sizeof prefix, "[S%04d] = ", number % 10000);
-  return prefix;
+inline std::string RegisterNumberText(int number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d", number % 10000);
+  return digits;
 }
+
+inline std::string Prefix(int number) { return "[S" + RegisterNumberText(number) + "] = "; }
 
 inline std::string RegisterLine(int number, const std::string& value, const std::string& lineEnd = CRLF) {
   return Prefix(number) + value + lineEnd;
