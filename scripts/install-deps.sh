@@ -9,6 +9,7 @@ packages=(
   libwxgtk3.2-dev zlib1g-dev
   xvfb xauth x11-apps fonts-wqy-zenhei
   imagemagick
+  libgtk-3-dev xdotool
 )
 
 missing=()

@@ -1,0 +1,16 @@
+#include "ui/CAboutDlg.h"
+
+#include <wx/dialog.h>
+#include <wx/xrc/xmlres.h>
+
+namespace {
+const wxSize ABOUT_DLG_SIZE(249, 101);  // dialog units
+}
+
+int CAboutDlg::DoModal(wxWindow* parent) {
+  wxDialog dialog;
+  if (!wxXmlResource::Get()->LoadDialog(&dialog, parent, "IDD_ABOUTBOX")) return wxID_CANCEL;
+  dialog.SetClientSize(dialog.ConvertDialogToPixels(ABOUT_DLG_SIZE));
+  dialog.CentreOnParent();
+  return dialog.ShowModal();
+}

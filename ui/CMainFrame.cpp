@@ -1,0 +1,426 @@
+#include "ui/CMainFrame.h"
+
+#include <wx/accel.h>
+#include <wx/artprov.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/printdlg.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include "ui/CAboutDlg.h"
+#include "ui/CSplashWnd.h"
+#include "ui/CVelkorApp.h"
+#include "ui/CVelkorDoc.h"
+#include "ui/CVelkorView.h"
+#include "ui/Resource.h"
+
+using namespace velkor::ui;
+
+namespace {
+
+// Status-bar prompt and tooltip of a command, split at "\n".
+struct CommandPrompt {
+  int id;
+  const char* text;
+};
+
+const CommandPrompt COMMAND_PROMPTS[] = {
+    {ID_FILE_NEW, "建立新文档\n新建"},
+    {ID_FILE_OPEN, "打开一个现有文档\n打开"},
+    {ID_FILE_SAVE, "保存活动文档\n保存"},
+    {ID_FILE_SAVE_AS, "将活动文档以一个新文件名保存\n另存为"},
+    {ID_FILE_PAGE_SETUP, "改变打印选项\n页面设置"},
+    {ID_FILE_PRINT_SETUP, "改变打印机及打印选项\n打印设置"},
+    {ID_FILE_PRINT, "打印活动文档\n打印"},
+    {ID_FILE_PRINT_PREVIEW, "显示整页\n打印预览"},
+    {ID_APP_ABOUT, "显示程序信息，版本号和版权\n关于"},
+    {ID_APP_EXIT, "退出应用程序；提示保存文档\n退出"},
+    {ID_NEXT_PANE, "切换到下一个窗格\n下一窗格"},
+    {ID_PREV_PANE, "切换回前一个窗格\n前一窗格"},
+    {ID_EDIT_COPY, "复制所选内容，并将其放入剪贴板\n复制"},
+    {ID_EDIT_CUT, "剪切所选内容，并将其放入剪贴板\n剪切"},
+    {ID_EDIT_PASTE, "插入剪贴板内容\n粘贴"},
+    {ID_EDIT_UNDO, "撤消最后一步操作\n撤消"},
+    {ID_VIEW_TOOLBAR, "显示或隐藏工具栏\n显隐工具栏"},
+    {ID_VIEW_STATUS_BAR, "显示或隐藏状态栏\n显隐状态栏"},
+    {ID_LOAD_CUT, "载入*.cut文件"},
+};
+const char* const RECENT_FILE_PROMPT = "打开该文档";
+
+wxString PromptPart(int id, bool tooltip) {
+  for (const CommandPrompt& prompt : COMMAND_PROMPTS) {
+    if (prompt.id != id) continue;
+    const wxString text = U8(prompt.text);
+    return tooltip ? text.AfterFirst('\n') : text.BeforeFirst('\n');
+  }
+  return wxEmptyString;
+}
+
+enum MenuItemKind { ITEM_PLAIN, ITEM_CHECK, ITEM_SEPARATOR, ITEM_RECENT_FILES };
+
+struct MenuItemEntry {
+  int id;
+  const char* text;
+  MenuItemKind kind;
+};
+
+struct PopupEntry {
+  const char* title;
+  std::vector<MenuItemEntry> items;
+};
+
+const MenuItemEntry SEPARATOR = {0, nullptr, ITEM_SEPARATOR};
+
+const PopupEntry MENU_BAR[] = {
+    {"文件(&F)",
+     {{ID_FILE_NEW, "新建(&N)\tCtrl+N", ITEM_PLAIN},
+      {ID_FILE_OPEN, "打开(&O)...\tCtrl+O", ITEM_PLAIN},
+      {ID_FILE_SAVE, "保存(&S)\tCtrl+S", ITEM_PLAIN},
+      {ID_FILE_SAVE_AS, "另存为(&A)...", ITEM_PLAIN},
+      SEPARATOR,
+      {ID_LOAD_CUT, "载入(L)...", ITEM_PLAIN},
+      SEPARATOR,
+      {ID_FILE_PRINT, "打印(&P)...\tCtrl+P", ITEM_PLAIN},
+      {ID_FILE_PRINT_PREVIEW, "打印预览(&V)", ITEM_PLAIN},
+      {ID_FILE_PRINT_SETUP, "打印设置(&R)...", ITEM_PLAIN},
+      SEPARATOR,
+      {ID_FILE_MRU_FILE1, "最近文件", ITEM_RECENT_FILES},
+      SEPARATOR,
+      {ID_APP_EXIT, "退出(&X)", ITEM_PLAIN}}},
+    {"编辑(&E)",
+     {{ID_EDIT_UNDO, "撤消(&U)\tCtrl+Z", ITEM_PLAIN},
+      SEPARATOR,
+      {ID_EDIT_CUT, "剪切(&T)\tCtrl+X", ITEM_PLAIN},
+      {ID_EDIT_COPY, "复制(&C)\tCtrl+C", ITEM_PLAIN},
+      {ID_EDIT_PASTE, "粘贴(&P)\tCtrl+V", ITEM_PLAIN}}},
+    {"工具(&T)",
+     {{ID_TRANSLATE, "程序编译\tF8", ITEM_PLAIN},
+      {ID_SET_PAR, "寄存器设置", ITEM_PLAIN}}},
+    {"控制器会话(&L)",
+     {{ID_SET_SERIES, "串口设置", ITEM_PLAIN},
+      {ID_CONNECT, "连接控制器", ITEM_PLAIN},
+      {ID_DOWN_PRO, "下载程序", ITEM_PLAIN},
+      {ID_DOWN_PAR, "下载参数", ITEM_PLAIN},
+      {ID_DOWN_BYTE, "下载液晶画面", ITEM_PLAIN},
+      {ID_DISCONNECT, "断开连接", ITEM_PLAIN}}},
+    {"查看(&V)",
+     {{ID_VIEW_TOOLBAR, "工具栏(&T)", ITEM_CHECK},
+      {ID_VIEW_STATUS_BAR, "状态栏(&S)", ITEM_CHECK},
+      {ID_MESSAGE, "信息窗口", ITEM_PLAIN}}},
+    {"帮助(&H)", {{ID_APP_ABOUT, "关于 VelkorPC...", ITEM_PLAIN}}},
+};
+
+// Toolbar slots; -1 is a separator. `image` indexes the 16 x 15 pictures of
+// res/toolbar.png, `fallback` is the desktop's own icon when that is missing.
+struct ToolSlot {
+  int id;
+  int image;
+  const char* fallback;
+};
+
+const ToolSlot TOOLBAR[] = {
+    {ID_FILE_NEW, 0, wxART_NEW},    {ID_FILE_OPEN, 1, wxART_FILE_OPEN}, {ID_FILE_SAVE, 2, wxART_FILE_SAVE},
+    {-1, -1, nullptr},              {ID_EDIT_CUT, 3, wxART_CUT},        {ID_EDIT_COPY, 4, wxART_COPY},
+    {ID_EDIT_PASTE, 5, wxART_PASTE}, {-1, -1, nullptr},                 {ID_FILE_PRINT, 6, wxART_PRINT},
+    {-1, -1, nullptr},              {ID_APP_ABOUT, 7, wxART_HELP},
+};
+const wxSize TOOL_IMAGE_SIZE(16, 15);
+
+struct Accelerator {
+  int flags;
+  int key;
+  int id;
+};
+
+const Accelerator ACCELERATORS[] = {
+    {wxACCEL_CTRL, 'N', ID_FILE_NEW},        {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
+    {wxACCEL_CTRL, 'S', ID_FILE_SAVE},       {wxACCEL_CTRL, 'P', ID_FILE_PRINT},
+    {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},       {wxACCEL_CTRL, 'X', ID_EDIT_CUT},
+    {wxACCEL_CTRL, 'C', ID_EDIT_COPY},       {wxACCEL_CTRL, 'V', ID_EDIT_PASTE},
+    {wxACCEL_ALT, WXK_BACK, ID_EDIT_UNDO},   {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
+    {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY}, {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
+    {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},  {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
+    {wxACCEL_NORMAL, WXK_F8, ID_TRANSLATE},
+};
+
+// Status-bar indicators of the lock keys, shown while the lock is on.
+struct Indicator {
+  int pane;
+  wxKeyCode key;
+  const char* text;
+};
+
+const Indicator INDICATORS[] = {
+    {PANE_CAPS, WXK_CAPITAL, "大写"},
+    {PANE_NUM, WXK_NUMLOCK, "数字"},
+    {PANE_SCROLL, WXK_SCROLL, "滚动"},
+};
+
+constexpr std::size_t RECENT_FILE_LABEL_LENGTH = 30;
+
+// A long path shown in the File menu keeps its file name and as many of the
+// folders before it as fit, with "..." for the rest.
+wxString AbbreviatedPath(const wxString& path) {
+  if (path.length() <= RECENT_FILE_LABEL_LENGTH) return path;
+  wxString shown = wxFileName(path).GetFullName();
+  wxString rest = path.BeforeLast('/');
+  while (!rest.empty()) {
+    const wxString candidate = rest.AfterLast('/') + "/" + shown;
+    if (candidate.length() + 4 > RECENT_FILE_LABEL_LENGTH) break;
+    shown = candidate;
+    rest = rest.BeforeLast('/');
+  }
+  return ".../" + shown;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame()
+    : wxFrame(nullptr, wxID_ANY, U8(APP_TITLE), wxDefaultPosition, wxSize(760, 560)),
+      m_pDocument(std::make_unique<CVelkorDoc>(this)) {
+  const wxString icon = CVelkorApp::ResourcePath("velkorpc.png");
+  if (!icon.empty()) SetIcon(wxIcon(icon, wxBITMAP_TYPE_PNG));
+  CreateMenuBar();
+  CreateToolBarFromStrip();
+  CreateStatusPanes();
+  SetAccelerators();
+  m_pView = new CVelkorView(this, m_pDocument.get());
+  m_pDocument->SetView(m_pView);
+  LoadRecentFileList();
+  BindCommands();
+  DragAcceptFiles(true);
+  m_pView->DragAcceptFiles(true);
+  CentreOnScreen();
+  CSplashWnd::ShowSplash(this, CVelkorApp::ResourcePath("splash.png"));
+}
+
+CMainFrame::~CMainFrame() {
+  // The document outlives the view's window only as an object; keep it from
+  // reaching the view through a dangling pointer.
+  m_pDocument->SetView(nullptr);
+}
+
+void CMainFrame::CreateMenuBar() {
+  auto* menuBar = new wxMenuBar();
+  for (const PopupEntry& popup : MENU_BAR) {
+    auto* menu = new wxMenu();
+    for (const MenuItemEntry& item : popup.items) {
+      switch (item.kind) {
+        case ITEM_SEPARATOR:
+          menu->AppendSeparator();
+          break;
+        case ITEM_CHECK:
+          menu->AppendCheckItem(item.id, U8(item.text), PromptPart(item.id, false));
+          break;
+        case ITEM_RECENT_FILES:
+          menu->Append(item.id, U8(item.text))->Enable(false);
+          m_pFileMenu = menu;
+          break;
+        case ITEM_PLAIN:
+          menu->Append(item.id, U8(item.text), PromptPart(item.id, false));
+          break;
+      }
+    }
+    menuBar->Append(menu, U8(popup.title));
+  }
+  SetMenuBar(menuBar);
+}
+
+void CMainFrame::CreateToolBarFromStrip() {
+  wxToolBar* toolBar = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL | wxTB_DOCKABLE, ID_VIEW_TOOLBAR);
+  const wxString stripPath = CVelkorApp::ResourcePath("toolbar.png");
+  wxImage strip;
+  if (!stripPath.empty()) strip.LoadFile(stripPath, wxBITMAP_TYPE_PNG);
+  toolBar->SetToolBitmapSize(TOOL_IMAGE_SIZE);
+  for (const ToolSlot& slot : TOOLBAR) {
+    if (slot.id < 0) {
+      toolBar->AddSeparator();
+      continue;
+    }
+    const wxRect piece(slot.image * TOOL_IMAGE_SIZE.x, 0, TOOL_IMAGE_SIZE.x, TOOL_IMAGE_SIZE.y);
+    const wxBitmap bitmap = strip.IsOk() ? wxBitmap(strip.GetSubImage(piece))
+                                         : wxArtProvider::GetBitmap(slot.fallback, wxART_TOOLBAR);
+    toolBar->AddTool(slot.id, PromptPart(slot.id, true), bitmap, PromptPart(slot.id, true),
+                     wxITEM_NORMAL);
+    toolBar->SetToolLongHelp(slot.id, PromptPart(slot.id, false));
+  }
+  toolBar->Realize();
+}
+
+void CMainFrame::CreateStatusPanes() {
+  wxStatusBar* statusBar = CreateStatusBar(PANE_COUNT, wxSTB_DEFAULT_STYLE, ID_VIEW_STATUS_BAR);
+  int widths[PANE_COUNT] = {-1, LINE_NUMBER_PANE_WIDTH, 0, 0, 0};
+  for (const Indicator& indicator : INDICATORS) {
+    widths[indicator.pane] = statusBar->GetTextExtent(U8(indicator.text)).x + 16;
+  }
+  statusBar->SetStatusWidths(PANE_COUNT, widths);
+  SetStatusText(U8("就绪"), PANE_MESSAGE);
+}
+
+void CMainFrame::SetAccelerators() {
+  std::vector<wxAcceleratorEntry> entries;
+  for (const Accelerator& accelerator : ACCELERATORS) {
+    entries.emplace_back(accelerator.flags, accelerator.key, accelerator.id);
+  }
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+}
+
+void CMainFrame::BindCommands() {
+  Bind(wxEVT_MENU, &CMainFrame::OnFileNew, this, ID_FILE_NEW);
+  Bind(wxEVT_MENU, &CMainFrame::OnFileOpen, this, ID_FILE_OPEN);
+  Bind(wxEVT_MENU, &CMainFrame::OnFileSave, this, ID_FILE_SAVE);
+  Bind(wxEVT_MENU, &CMainFrame::OnFileSaveAs, this, ID_FILE_SAVE_AS);
+  Bind(wxEVT_MENU, &CMainFrame::OnFilePrintSetup, this, ID_FILE_PRINT_SETUP);
+  Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, ID_FILE_MRU_FILE1,
+       ID_FILE_MRU_FILE1 + RECENT_FILE_COUNT - 1);
+  Bind(wxEVT_MENU, &CMainFrame::OnAppAbout, this, ID_APP_ABOUT);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ID_APP_EXIT);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pView->SetFocus(); }, ID_NEXT_PANE);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pView->SetFocus(); }, ID_PREV_PANE);
+  Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR);
+  Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateToggleBar, this, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR);
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
+  m_pView->Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
+  Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+}
+
+bool CMainFrame::TryBefore(wxEvent& event) {
+  const wxEventType type = event.GetEventType();
+  if (m_pView != nullptr && (type == wxEVT_MENU || type == wxEVT_UPDATE_UI) &&
+      m_pView->ProcessWindowEventLocally(event)) {
+    return true;
+  }
+  return wxFrame::TryBefore(event);
+}
+
+bool CMainFrame::NewDocument() {
+  if (!m_pDocument->SaveModified()) return false;
+  m_pDocument->OnNewDocument();
+  m_pView->OnInitialUpdate();
+  return true;
+}
+
+bool CMainFrame::OpenDocumentFile(const wxString& path) {
+  if (!m_pDocument->SaveModified()) return false;
+  if (!m_pDocument->OnOpenDocument(path)) return false;
+  m_pDocument->SetPathName(path);
+  m_pView->OnInitialUpdate();
+  return true;
+}
+
+void CMainFrame::UpdateTitle() { SetTitle(m_pDocument->GetTitle() + " - " + U8(APP_TITLE)); }
+
+void CMainFrame::AddToRecentFileList(const wxString& path) {
+  std::erase(m_recentFiles, path);
+  m_recentFiles.insert(m_recentFiles.begin(), path);
+  if (m_recentFiles.size() > RECENT_FILE_COUNT) m_recentFiles.resize(RECENT_FILE_COUNT);
+  RebuildRecentFileMenu();
+  SaveRecentFileList();
+}
+
+void CMainFrame::LoadRecentFileList() {
+  wxFileConfig& config = TheApp().GetConfig();
+  m_recentFiles.clear();
+  for (int i = 1; i <= RECENT_FILE_COUNT; ++i) {
+    wxString path;
+    const wxString key = wxString::Format("%s/File%d", RECENT_FILE_GROUP, i);
+    if (config.Read(key, &path) && !path.empty()) m_recentFiles.push_back(path);
+  }
+  RebuildRecentFileMenu();
+}
+
+void CMainFrame::SaveRecentFileList() {
+  wxFileConfig& config = TheApp().GetConfig();
+  config.DeleteGroup(RECENT_FILE_GROUP);
+  for (std::size_t i = 0; i < m_recentFiles.size(); ++i) {
+    config.Write(wxString::Format("%s/File%zu", RECENT_FILE_GROUP, i + 1), m_recentFiles[i]);
+  }
+  config.Flush();
+}
+
+void CMainFrame::RebuildRecentFileMenu() {
+  std::size_t position = 0;
+  if (m_pFileMenu->FindChildItem(ID_FILE_MRU_FILE1, &position) == nullptr) return;
+  for (int id = ID_FILE_MRU_FILE1; id < ID_FILE_MRU_FILE1 + RECENT_FILE_COUNT; ++id) {
+    if (m_pFileMenu->FindChildItem(id) != nullptr) m_pFileMenu->Destroy(id);
+  }
+  if (m_recentFiles.empty()) {
+    m_pFileMenu->Insert(position, ID_FILE_MRU_FILE1, U8("最近文件"))->Enable(false);
+    return;
+  }
+  for (std::size_t i = 0; i < m_recentFiles.size(); ++i) {
+    wxString label = AbbreviatedPath(m_recentFiles[i]);
+    label.Replace("&", "&&");
+    m_pFileMenu->Insert(position + i, ID_FILE_MRU_FILE1 + static_cast<int>(i),
+                        wxString::Format("&%zu %s", i + 1, label), U8(RECENT_FILE_PROMPT));
+  }
+}
+
+void CMainFrame::OnFileNew(wxCommandEvent&) { NewDocument(); }
+
+void CMainFrame::OnFileOpen(wxCommandEvent&) {
+  wxFileDialog chooser(this, U8("打开"), wxEmptyString, wxEmptyString, U8(DOCUMENT_FILTER),
+                       wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (chooser.ShowModal() == wxID_OK) OpenDocumentFile(chooser.GetPath());
+}
+
+void CMainFrame::OnFileSave(wxCommandEvent&) { m_pDocument->DoFileSave(); }
+
+void CMainFrame::OnFileSaveAs(wxCommandEvent&) { m_pDocument->DoSave(wxEmptyString); }
+
+void CMainFrame::OnFilePrintSetup(wxCommandEvent&) {
+  wxPageSetupDialogData data(TheApp().GetPrintData());
+  wxPageSetupDialog dialog(this, &data);
+  if (dialog.ShowModal() == wxID_OK) {
+    TheApp().GetPrintData() = dialog.GetPageSetupDialogData().GetPrintData();
+  }
+}
+
+void CMainFrame::OnRecentFile(wxCommandEvent& event) {
+  const std::size_t index = static_cast<std::size_t>(event.GetId() - ID_FILE_MRU_FILE1);
+  if (index < m_recentFiles.size()) OpenDocumentFile(wxString(m_recentFiles[index]));
+}
+
+void CMainFrame::OnAppAbout(wxCommandEvent&) { CAboutDlg().DoModal(this); }
+
+void CMainFrame::OnToggleBar(wxCommandEvent& event) {
+  wxWindow* bar = event.GetId() == ID_VIEW_TOOLBAR ? static_cast<wxWindow*>(GetToolBar())
+                                                   : static_cast<wxWindow*>(GetStatusBar());
+  bar->Show(!bar->IsShown());
+  SendSizeEvent();
+}
+
+void CMainFrame::OnUpdateToggleBar(wxUpdateUIEvent& event) {
+  const wxWindow* bar = event.GetId() == ID_VIEW_TOOLBAR ? static_cast<wxWindow*>(GetToolBar())
+                                                         : static_cast<wxWindow*>(GetStatusBar());
+  event.Check(bar->IsShown());
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  CSplashWnd::HideSplash();
+  if (event.CanVeto() && !m_pDocument->SaveModified()) {
+    event.Veto();
+    return;
+  }
+  Destroy();
+}
+
+void CMainFrame::OnDropFiles(wxDropFilesEvent& event) {
+  // One document at a time: the first file dropped is the one opened.
+  if (event.GetNumberOfFiles() > 0) OpenDocumentFile(event.GetFiles()[0]);
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  wxStatusBar* statusBar = GetStatusBar();
+  if (statusBar == nullptr) return;
+  for (const Indicator& indicator : INDICATORS) {
+    const wxString text = wxGetKeyState(indicator.key) ? U8(indicator.text) : wxString();
+    if (statusBar->GetStatusText(indicator.pane) != text) statusBar->SetStatusText(text, indicator.pane);
+  }
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The main frame: menu, toolbar, status bar and the editor view, and the
+// document handling of the one program document (new, open, save, save as,
+// recent files, the save prompt on close).
+
+#include <memory>
+#include <vector>
+
+#include <wx/frame.h>
+
+class CVelkorDoc;
+class CVelkorView;
+class wxMenu;
+
+class CMainFrame : public wxFrame {
+ public:
+  static constexpr const char* DOCUMENT_FILTER = "VelkorPC文件 (*.qzc)|*.qzc|所有文件(*.*)|*.*";
+  static constexpr const char* RECENT_FILE_GROUP = "Recent File List";
+  static constexpr int LINE_NUMBER_PANE_WIDTH = 80;
+
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // Empties the editor for a new, untitled document, after the save prompt.
+  // False when the user cancelled the prompt.
+  bool NewDocument();
+  // Opens `path` in the editor, after the save prompt. False when the user
+  // cancelled or the file could not be opened (the user has been told why,
+  // and the editor holds what it held).
+  bool OpenDocumentFile(const wxString& path);
+
+  // Caption "<title> - VelkorPC".
+  void UpdateTitle();
+  // Puts `path` first in the recent-file list, shown in the File menu and
+  // written to the configuration file at once.
+  void AddToRecentFileList(const wxString& path);
+  const std::vector<wxString>& GetRecentFiles() const { return m_recentFiles; }
+
+  CVelkorDoc* GetDocument() const { return m_pDocument.get(); }
+  CVelkorView* GetView() const { return m_pView; }
+
+ protected:
+  // Commands go to the view first, as the active view of the frame.
+  bool TryBefore(wxEvent& event) override;
+
+ private:
+  void CreateMenuBar();
+  void CreateToolBarFromStrip();
+  void CreateStatusPanes();
+  void SetAccelerators();
+  void LoadRecentFileList();
+  void SaveRecentFileList();
+  void RebuildRecentFileMenu();
+  void BindCommands();
+
+  void OnFileNew(wxCommandEvent& event);
+  void OnFileOpen(wxCommandEvent& event);
+  void OnFileSave(wxCommandEvent& event);
+  void OnFileSaveAs(wxCommandEvent& event);
+  void OnFilePrintSetup(wxCommandEvent& event);
+  void OnRecentFile(wxCommandEvent& event);
+  void OnAppAbout(wxCommandEvent& event);
+  void OnToggleBar(wxCommandEvent& event);
+  void OnUpdateToggleBar(wxUpdateUIEvent& event);
+  void OnClose(wxCloseEvent& event);
+  void OnDropFiles(wxDropFilesEvent& event);
+  void OnIdle(wxIdleEvent& event);
+
+  std::unique_ptr<CVelkorDoc> m_pDocument;
+  CVelkorView* m_pView = nullptr;
+  wxMenu* m_pFileMenu = nullptr;
+  std::vector<wxString> m_recentFiles;
+};

@@ -1,0 +1,52 @@
+#include "ui/CMessageDlg.h"
+
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+namespace {
+const wxSize MESSAGE_DLG_SIZE(180, 71);  // dialog units
+}
+
+CMessageDlg::~CMessageDlg() {
+  // The window dies with its object, even when the program ends with it open.
+  delete m_pWnd.get();
+}
+
+void CMessageDlg::Open(wxWindow* parent) {
+  if (m_bOpen) return;
+  wxDialog* dialog = wxXmlResource::Get()->LoadDialog(parent, "IDD_MESSAGE");
+  if (dialog == nullptr) return;
+  m_pWnd = dialog;
+  dialog->SetClientSize(dialog->ConvertDialogToPixels(MESSAGE_DLG_SIZE));
+  dialog->Bind(wxEVT_CLOSE_WINDOW, &CMessageDlg::OnClose, this);
+  dialog->Bind(wxEVT_CHAR_HOOK, &CMessageDlg::OnCharHook, this);
+  TransferInfo();
+  dialog->Show();
+  m_bOpen = true;
+}
+
+void CMessageDlg::SetInfo(const wxString& info) {
+  m_strInfo = info;
+  if (m_pWnd) TransferInfo();
+}
+
+void CMessageDlg::TransferInfo() {
+  if (auto* edit = XRCCTRL(*m_pWnd, "IDC_INFO", wxTextCtrl)) edit->ChangeValue(m_strInfo);
+}
+
+void CMessageDlg::OnClose(wxCloseEvent&) {
+  m_bOpen = false;
+  m_pWnd->Destroy();
+  m_pWnd = nullptr;
+}
+
+void CMessageDlg::OnCharHook(wxKeyEvent& event) {
+  // Enter does nothing here; Esc closes the window like its close box.
+  const int key = event.GetKeyCode();
+  if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) return;
+  if (key == WXK_ESCAPE) {
+    m_pWnd->Close();
+    return;
+  }
+  event.Skip();
+}

@@ -1,0 +1,59 @@
+#include "ui/CTranslateDlg.h"
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "common/Sinks.h"
+#include "compiler/Translate.h"
+
+namespace {
+const wxSize TRANSLATE_DLG_SIZE(184, 75);  // dialog units
+const char* const TARGET_FILTER = "Text Files(*.qzo)|*.qzo|All Files(*.*)|*.*";
+}  // namespace
+
+int CTranslateDlg::DoModal(wxWindow* parent, velkor::IMessageSink& messages) {
+  wxDialog dialog;
+  if (!wxXmlResource::Get()->LoadDialog(&dialog, parent, "IDD_TRANSLATE")) return wxID_CANCEL;
+  dialog.SetClientSize(dialog.ConvertDialogToPixels(TRANSLATE_DLG_SIZE));
+  dialog.CentreOnParent();
+  dialog.Bind(wxEVT_BUTTON, &CTranslateDlg::OnBrowse, this, XRCID("IDC_BROWSE"));
+  dialog.Bind(wxEVT_BUTTON, &CTranslateDlg::OnCompile, this, XRCID("IDC_COMPILE"));
+  m_pWnd = &dialog;
+  m_pMessages = &messages;
+  TransferTarget();
+  const int result = dialog.ShowModal();
+  m_pWnd = nullptr;
+  m_pMessages = nullptr;
+  return result;
+}
+
+void CTranslateDlg::TransferTarget() {
+  if (auto* edit = XRCCTRL(*m_pWnd, "IDC_TARGET", wxTextCtrl)) {
+    edit->ChangeValue(m_strTarget);
+    edit->SetInsertionPointEnd();
+  }
+}
+
+void CTranslateDlg::OnBrowse(wxCommandEvent&) {
+  // The save-mode chooser: the object file usually does not exist yet, and
+  // GTK's open-mode chooser accepts existing files only.
+  wxFileDialog chooser(m_pWnd, wxEmptyString, wxEmptyString,
+                       wxString::FromUTF8(velkor::g_strTargetName), wxString::FromUTF8(TARGET_FILTER),
+                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (chooser.ShowModal() == wxID_OK) {
+    m_strTarget = chooser.GetPath();
+    velkor::g_strTargetName = wxFileName(m_strTarget).GetFullName().utf8_string();
+  }
+  TransferTarget();
+}
+
+void CTranslateDlg::OnCompile(wxCommandEvent&) {
+  const velkor::CompileOutcome outcome =
+      velkor::CompileProgram(m_strSource, m_strTarget.utf8_string());
+  // The dialog is gone from the screen before the message comes up.
+  if (outcome.endsDialog) m_pWnd->EndModal(wxID_OK);
+  m_pMessages->ShowMessage(outcome.message);
+}

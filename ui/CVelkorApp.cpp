@@ -1,0 +1,112 @@
+#include "ui/CVelkorApp.h"
+
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/stdpaths.h>
+#include <wx/xrc/xmlres.h>
+
+#include "common/Paths.h"
+#include "ui/CMainFrame.h"
+#include "ui/CSplashWnd.h"
+
+namespace {
+
+// The switches with which a shell starts the program as a server: no
+// start-up picture then.
+bool IsEmbeddingSwitch(const wxString& argument) {
+  static const char* const SWITCHES[] = {"-Embedding", "/Embedding", "-Automation", "/Automation"};
+  for (const char* name : SWITCHES) {
+    if (argument.IsSameAs(name, false)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CVelkorApp& TheApp() { return *static_cast<CVelkorApp*>(wxTheApp); }
+
+CVelkorApp::CVelkorApp() { SetAppName("VelkorPC"); }
+
+CVelkorApp::~CVelkorApp() = default;
+
+bool CVelkorApp::OnInit() {
+  // No wxApp::OnInit: its parser would refuse the shell's switches.
+  wxArrayString arguments;
+  for (int i = 1; i < argc; ++i) arguments.Add(argv[i]);
+  return Start(arguments);
+}
+
+int CVelkorApp::OnExit() {
+  if (m_pConfig) m_pConfig->Flush();
+  return wxApp::OnExit();
+}
+
+int CVelkorApp::FilterEvent(wxEvent& event) {
+  return CSplashWnd::FilterEvent(event) ? Event_Processed : Event_Skip;
+}
+
+bool CVelkorApp::Start(const wxArrayString& arguments) {
+  bool showSplash = true;
+  wxString fileName;
+  for (const wxString& argument : arguments) {
+    if (IsEmbeddingSwitch(argument)) {
+      showSplash = false;
+    } else if (fileName.empty() && !argument.StartsWith("-")) {
+      fileName = argument;
+    }
+  }
+  CSplashWnd::EnableSplash(showSplash);
+  OpenConfig();
+  LoadResources();
+
+  m_pMainFrame = new CMainFrame();
+  const bool started = fileName.empty() ? m_pMainFrame->NewDocument()
+                                        : m_pMainFrame->OpenDocumentFile(fileName);
+  if (!started) {
+    m_pMainFrame->Destroy();
+    m_pMainFrame = nullptr;
+    return false;
+  }
+  SetTopWindow(m_pMainFrame);
+  m_pMainFrame->Show();
+  // Shown after it, the frame would cover the picture where no window
+  // manager keeps an owned window above its owner.
+  if (CSplashWnd* splash = CSplashWnd::Current()) splash->Raise();
+  m_pMainFrame->Update();
+  return true;
+}
+
+void CVelkorApp::OpenConfig() {
+  // A fresh object each start, so a second start in the same process sees
+  // the file as a new run of the program would.
+  if (m_pConfig) m_pConfig->Flush();
+  velkor::EnsureDirectory(velkor::ConfigDir());
+  m_pConfig = std::make_unique<wxFileConfig>(GetAppName(), wxEmptyString,
+                                             wxString::FromUTF8(velkor::ConfigFilePath()),
+                                             wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+}
+
+void CVelkorApp::LoadResources() {
+  if (m_bResourcesLoaded) return;
+  m_bResourcesLoaded = true;
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  wxXmlResource::Get()->InitAllHandlers();
+  const wxString dialogs = ResourcePath("VelkorPC.xrc");
+  if (!dialogs.empty()) wxXmlResource::Get()->Load(dialogs);
+}
+
+wxString CVelkorApp::ResourcePath(const wxString& name) {
+  const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
+  const wxString candidates[] = {
+      program.GetPath() + "/../share/velkorpc/" + name,
+      wxString::FromUTF8(VELKOR_RES_DIR) + "/" + name,
+  };
+  for (const wxString& candidate : candidates) {
+    if (wxFileName::FileExists(candidate)) {
+      wxFileName found(candidate);
+      found.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+      return found.GetFullPath();
+    }
+  }
+  return wxEmptyString;
+}

@@ -1,0 +1,109 @@
+#include "ui/CVelkorDoc.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+#include "common/EditorText.h"
+#include "ui/CMainFrame.h"
+#include "ui/CVelkorView.h"
+#include "ui/Resource.h"
+
+namespace {
+
+const char* const UNTITLED = "无标题";
+const char* const MSG_SAVE_CHANGES = "是否保存对 %s 的更改?";
+const char* const MSG_TOO_LARGE = "文件过大，无法打开。";
+const char* const MSG_OPEN_FAILED = "打开文档失败。";
+const char* const MSG_NOT_GBK = "文件含有不是GBK编码的字节，无法打开。";
+const char* const MSG_SAVE_FAILED = "保存文档失败。";
+const char* const MSG_SAVE_NOT_GBK = "第 %d 行含有GBK编码无法保存的字符，保存文档失败。";
+
+}  // namespace
+
+using velkor::ui::U8;
+
+void CVelkorDoc::OnNewDocument() {
+  m_pView->SetEditorText(std::string());
+  m_strPathName.clear();
+  m_pFrame->UpdateTitle();
+}
+
+bool CVelkorDoc::OnOpenDocument(const wxString& path) {
+  const velkor::LoadedText loaded = velkor::LoadProgramFile(path.utf8_string());
+  switch (loaded.status) {
+    case velkor::LOAD_OK:
+      m_pView->SetEditorText(loaded.text);
+      return true;
+    case velkor::LOAD_TOO_LARGE:
+      m_pView->ShowMessage(MSG_TOO_LARGE);
+      return false;
+    case velkor::LOAD_NOT_GBK:
+      m_pView->ShowMessage(MSG_NOT_GBK);
+      m_pView->NoteDetail(path.utf8_string());
+      return false;
+    case velkor::LOAD_FAILED:
+      break;
+  }
+  m_pView->ShowMessage(MSG_OPEN_FAILED);
+  m_pView->NoteDetail(path.utf8_string() + "：" + loaded.reason);
+  return false;
+}
+
+bool CVelkorDoc::OnSaveDocument(const wxString& path) {
+  const velkor::SaveOutcome outcome =
+      velkor::SaveProgramFile(path.utf8_string(), m_pView->GetEditorText());
+  switch (outcome.status) {
+    case velkor::SAVE_OK:
+      m_pView->SetModified(false);
+      return true;
+    case velkor::SAVE_NOT_GBK:
+      m_pView->ShowMessage(wxString::Format(U8(MSG_SAVE_NOT_GBK), outcome.line).utf8_string());
+      return false;
+    case velkor::SAVE_FAILED:
+      break;
+  }
+  m_pView->ShowMessage(MSG_SAVE_FAILED);
+  m_pView->NoteDetail(path.utf8_string() + "：" + outcome.reason);
+  return false;
+}
+
+bool CVelkorDoc::DoFileSave() { return DoSave(m_strPathName); }
+
+bool CVelkorDoc::DoSave(const wxString& path) {
+  wxString target = path;
+  if (target.empty()) {
+    wxFileDialog chooser(m_pFrame, U8("另存为"), wxEmptyString, GetTitle(),
+                         U8(CMainFrame::DOCUMENT_FILTER), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (chooser.ShowModal() != wxID_OK) return false;
+    wxFileName chosen(chooser.GetPath());
+    if (!chosen.HasExt() && chooser.GetFilterIndex() == 0) chosen.SetExt("qzc");
+    target = chosen.GetFullPath();
+  }
+  if (!OnSaveDocument(target)) return false;
+  if (target != m_strPathName) SetPathName(target);
+  return true;
+}
+
+bool CVelkorDoc::SaveModified() {
+  if (!IsModified()) return true;
+  const int answer = wxMessageBox(wxString::Format(U8(MSG_SAVE_CHANGES), GetTitle()), U8(velkor::ui::APP_TITLE),
+                                  wxYES_NO | wxCANCEL | wxICON_EXCLAMATION, m_pFrame);
+  if (answer == wxCANCEL) return false;
+  if (answer == wxNO) return true;
+  return DoFileSave();
+}
+
+bool CVelkorDoc::IsModified() const { return m_pView->IsModified(); }
+
+wxString CVelkorDoc::GetTitle() const {
+  return m_strPathName.empty() ? U8(UNTITLED) : wxFileName(m_strPathName).GetFullName();
+}
+
+void CVelkorDoc::SetPathName(const wxString& path) {
+  wxFileName absolute(path);
+  absolute.MakeAbsolute();
+  m_strPathName = absolute.GetFullPath();
+  m_pFrame->AddToRecentFileList(m_strPathName);
+  m_pFrame->UpdateTitle();
+}

@@ -1,0 +1,108 @@
+#include "ui/CVelkorPrintout.h"
+
+#include <algorithm>
+
+#include <wx/dc.h>
+
+namespace {
+
+constexpr int POINTS_PER_INCH = 72;
+constexpr int MARGIN_POINTS = 54;  // three quarters of an inch all round
+constexpr int FONT_POINTS = 10;
+constexpr int TAB_WIDTH = 8;
+
+wxString ExpandTabs(const wxString& line) {
+  wxString expanded;
+  for (wxUniChar ch : line) {
+    if (ch == '\t') {
+      expanded.append(TAB_WIDTH - expanded.length() % TAB_WIDTH, ' ');
+    } else {
+      expanded += ch;
+    }
+  }
+  return expanded;
+}
+
+}  // namespace
+
+CVelkorPrintout::CVelkorPrintout(const wxString& text, const wxString& title)
+    : wxPrintout(title), m_text(text) {}
+
+void CVelkorPrintout::PrepareDC(wxDC& dc) {
+  // Work in points whatever the printer's resolution.
+  int ppiX = 0, ppiY = 0;
+  GetPPIPrinter(&ppiX, &ppiY);
+  if (ppiX <= 0 || ppiY <= 0) ppiX = ppiY = POINTS_PER_INCH;
+  int pixelsX = 0, pixelsY = 0;
+  GetPageSizePixels(&pixelsX, &pixelsY);
+  const double scaleX = static_cast<double>(ppiX) / POINTS_PER_INCH;
+  const double scaleY = static_cast<double>(ppiY) / POINTS_PER_INCH;
+  // A preview draws on a smaller DC than the page; scale to what it has.
+  int dcWidth = 0, dcHeight = 0;
+  dc.GetSize(&dcWidth, &dcHeight);
+  const double fit = pixelsX > 0 ? static_cast<double>(dcWidth) / pixelsX : 1.0;
+  dc.SetUserScale(scaleX * fit, scaleY * fit);
+  const int pageWidth = static_cast<int>(pixelsX / scaleX);
+  const int pageHeight = static_cast<int>(pixelsY / scaleY);
+  m_area = wxRect(MARGIN_POINTS, MARGIN_POINTS, std::max(pageWidth - 2 * MARGIN_POINTS, 72),
+                  std::max(pageHeight - 2 * MARGIN_POINTS, 72));
+  dc.SetFont(wxFontInfo(FONT_POINTS).Family(wxFONTFAMILY_MODERN));
+  dc.SetTextForeground(*wxBLACK);
+}
+
+void CVelkorPrintout::WrapLine(wxDC& dc, const wxString& line) {
+  const wxString expanded = ExpandTabs(line);
+  if (expanded.empty()) {
+    m_rows.emplace_back();
+    return;
+  }
+  wxArrayInt widths;  // widths[i]: extent of the first i + 1 characters
+  dc.GetPartialTextExtents(expanded, widths);
+  std::size_t start = 0;
+  int offset = 0;
+  while (start < expanded.length()) {
+    std::size_t end = start;
+    while (end < expanded.length() && widths[end] - offset <= m_area.width) ++end;
+    if (end == start) ++end;  // a character wider than the page still prints
+    m_rows.push_back(expanded.Mid(start, end - start));
+    offset = widths[end - 1];
+    start = end;
+  }
+}
+
+void CVelkorPrintout::OnPreparePrinting() {
+  wxDC* dc = GetDC();
+  if (dc == nullptr) return;
+  PrepareDC(*dc);
+  m_nRowHeight = std::max(dc->GetCharHeight(), 1);
+  m_nRowsPerPage = std::max(m_area.height / m_nRowHeight, 1);
+  m_rows.clear();
+  m_pageStarts.clear();
+  for (const wxString& line : wxSplit(m_text, '\n', '\0')) WrapLine(*dc, line);
+  for (std::size_t row = 0; row < m_rows.size(); row += static_cast<std::size_t>(m_nRowsPerPage)) {
+    m_pageStarts.push_back(row);
+  }
+  if (m_pageStarts.empty()) m_pageStarts.push_back(0);
+}
+
+bool CVelkorPrintout::OnPrintPage(int page) {
+  wxDC* dc = GetDC();
+  if (dc == nullptr || !HasPage(page)) return false;
+  PrepareDC(*dc);
+  const std::size_t first = m_pageStarts[static_cast<std::size_t>(page - 1)];
+  const std::size_t last = std::min(m_rows.size(), first + static_cast<std::size_t>(m_nRowsPerPage));
+  int y = m_area.y;
+  for (std::size_t row = first; row < last; ++row, y += m_nRowHeight) {
+    dc->DrawText(m_rows[row], m_area.x, y);
+  }
+  return true;
+}
+
+bool CVelkorPrintout::HasPage(int page) { return page >= 1 && page <= GetPageCount(); }
+
+void CVelkorPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) {
+  *minPage = 1;
+  *maxPage = GetPageCount();
+  *pageFrom = 1;
+  *pageTo = GetPageCount();
+}

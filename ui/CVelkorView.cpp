@@ -1,0 +1,267 @@
+#include "ui/CVelkorView.h"
+
+#include <gtk/gtk.h>
+
+#include <string_view>
+
+#include <wx/clipbrd.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include "common/EditorText.h"
+#include "ui/CVelkorApp.h"
+#include "ui/CVelkorDoc.h"
+#include "ui/CVelkorPrintout.h"
+#include "ui/Resource.h"
+
+using namespace velkor::ui;
+
+namespace {
+
+const char* const LINE_NUMBER_FORMAT = "行号： %d";
+const char* const MSG_COMPILE_NOT_GBK = "第 %d 行含有GBK编码无法保存的字符，无法编译。";
+
+std::wstring_view WideView(const wxString& text) { return {text.wc_str(), text.length()}; }
+
+// Whether the edit control will act on this key when its character comes,
+// after the key-down: typing, Enter, Tab, Backspace. Other keys (arrows,
+// Page Up/Down, Home, End, Delete) act on the key-down itself.
+bool ActsOnCharacter(const wxKeyEvent& event) {
+  if (event.ControlDown() || event.AltDown()) return false;
+  const wxChar unicode = event.GetUnicodeKey();
+  return unicode != WXK_NONE && unicode != WXK_DELETE;
+}
+
+}  // namespace
+
+CVelkorView::CVelkorView(wxWindow* parent, CVelkorDoc* document)
+    : wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                 wxTE_MULTILINE | wxTE_BESTWRAP | wxTE_NOHIDESEL | wxTE_PROCESS_TAB | wxVSCROLL |
+                     wxBORDER_NONE),
+      m_pDocument(document),
+      m_timer(this, LINK_TIMER_ID) {
+  BindCommands();
+  Bind(wxEVT_KEY_DOWN, &CVelkorView::OnKeyDown, this);
+  Bind(wxEVT_LEFT_DOWN, &CVelkorView::OnLeftDown, this);
+  Bind(wxEVT_CHAR, &CVelkorView::OnChar, this);
+  Bind(wxEVT_TEXT_PASTE, &CVelkorView::OnPaste, this);
+  Bind(wxEVT_TEXT, &CVelkorView::OnTextChanged, this);
+}
+
+void CVelkorView::BindCommands() {
+  Bind(wxEVT_MENU, &CVelkorView::OnTranslate, this, ID_TRANSLATE);
+  Bind(wxEVT_MENU, &CVelkorView::OnMessage, this, ID_MESSAGE);
+  Bind(wxEVT_MENU, &CVelkorView::OnFilePrint, this, ID_FILE_PRINT);
+  Bind(wxEVT_MENU, &CVelkorView::OnFilePrint, this, ID_FILE_PRINT_DIRECT);
+  Bind(wxEVT_MENU, &CVelkorView::OnFilePrintPreview, this, ID_FILE_PRINT_PREVIEW);
+  for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) {
+    Bind(wxEVT_MENU, &CVelkorView::OnEditCommand, this, id);
+    Bind(wxEVT_UPDATE_UI, &CVelkorView::OnUpdateEditCommand, this, id);
+  }
+  // The enabling rules of the link commands; the commands themselves are
+  // served by the link dialogs.
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!m_bConnected); }, ID_CONNECT);
+  for (int id : {ID_DOWN_PRO, ID_DOWN_PAR, ID_DOWN_BYTE, ID_DISCONNECT}) {
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_bConnected); }, id);
+  }
+  for (int id : {ID_SET_PAR, ID_LOAD_CUT}) {
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+  }
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!m_dlgMessage.m_bOpen); },
+       ID_MESSAGE);
+}
+
+void CVelkorView::OnInitialUpdate() {
+  OnUpdate();
+  SetLineNumberText(1);
+}
+
+void CVelkorView::OnUpdate() {
+  m_timer.Start(LINK_TIMER_MILLISECONDS);
+  m_bConnected = false;
+}
+
+std::string CVelkorView::GetEditorText() const { return GetValue().utf8_string(); }
+
+void CVelkorView::SetEditorText(const std::string& text) {
+  const wxString value = wxString::FromUTF8(text);
+  ChangeValue(value);
+  m_nDiskLength = velkor::DiskLength(WideView(value));
+  SetModified(false);
+  SetInsertionPoint(0);
+  ShowPosition(0);
+}
+
+int CVelkorView::CaretRow() const {
+  // The multi-line control is a scrolled window around a GtkTextView. Rows
+  // are counted in the view's own coordinates, which do not move when it
+  // scrolls, and measured by the height of its first row.
+  GtkWidget* scrolled = const_cast<CVelkorView*>(this)->GetHandle();
+  GtkWidget* child = GTK_IS_BIN(scrolled) ? gtk_bin_get_child(GTK_BIN(scrolled)) : nullptr;
+  if (child == nullptr || !GTK_IS_TEXT_VIEW(child)) return 1;
+  GtkTextView* view = GTK_TEXT_VIEW(child);
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+  GtkTextIter caret, start;
+  gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
+  gtk_text_buffer_get_start_iter(buffer, &start);
+  GdkRectangle caretRect, firstRect;
+  gtk_text_view_get_iter_location(view, &caret, &caretRect);
+  gtk_text_view_get_iter_location(view, &start, &firstRect);
+  if (firstRect.height <= 0) return 1;
+  return (caretRect.y - firstRect.y) / firstRect.height + 1;
+}
+
+void CVelkorView::RefreshLineNumber() { SetLineNumberText(CaretRow()); }
+
+void CVelkorView::SetLineNumberText(int row) {
+  auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
+  if (frame == nullptr || frame->GetStatusBar() == nullptr) return;
+  frame->SetStatusText(wxString::Format(U8(LINE_NUMBER_FORMAT), row), PANE_LINE_NUMBER);
+  frame->GetStatusBar()->Update();
+}
+
+void CVelkorView::ShowMessage(const std::string& text) {
+  m_strLastMessage = text;
+  m_dlgMessage.SetInfo(U8(text));
+  wxMessageBox(U8(text), U8(APP_TITLE), wxOK, wxGetTopLevelParent(this));
+}
+
+void CVelkorView::NoteDetail(const std::string& text) {
+  m_dlgMessage.SetInfo(U8(m_strLastMessage.empty() ? text : m_strLastMessage + " " + text));
+}
+
+void CVelkorView::OnTranslate(wxCommandEvent&) {
+  std::string source;
+  const velkor::SaveOutcome outcome = velkor::ProgramFileBytes(GetEditorText(), &source);
+  if (outcome.status != velkor::SAVE_OK) {
+    ShowMessage(wxString::Format(U8(MSG_COMPILE_NOT_GBK), outcome.line).utf8_string());
+    return;
+  }
+  m_dlgTranslate.m_strSource = std::move(source);
+  m_dlgTranslate.DoModal(wxGetTopLevelParent(this), *this);
+}
+
+void CVelkorView::OnMessage(wxCommandEvent&) { m_dlgMessage.Open(this); }
+
+void CVelkorView::OnFilePrint(wxCommandEvent& event) {
+  wxPrintDialogData data(TheApp().GetPrintData());
+  wxPrinter printer(&data);
+  CVelkorPrintout printout(GetValue(), m_pDocument->GetTitle());
+  if (printer.Print(wxGetTopLevelParent(this), &printout, event.GetId() == ID_FILE_PRINT)) {
+    TheApp().GetPrintData() = printer.GetPrintDialogData().GetPrintData();
+  }
+}
+
+void CVelkorView::OnFilePrintPreview(wxCommandEvent&) {
+  wxPrintDialogData data(TheApp().GetPrintData());
+  const wxString title = m_pDocument->GetTitle();
+  auto* preview = new wxPrintPreview(new CVelkorPrintout(GetValue(), title),
+                                     new CVelkorPrintout(GetValue(), title), &data);
+  if (!preview->IsOk()) {
+    delete preview;
+    return;
+  }
+  auto* frame = new wxPreviewFrame(preview, wxGetTopLevelParent(this), U8("打印预览"));
+  frame->Initialize();
+  frame->Show();
+}
+
+void CVelkorView::OnEditCommand(wxCommandEvent& event) {
+  switch (event.GetId()) {
+    case ID_EDIT_UNDO: Undo(); break;
+    case ID_EDIT_CUT: Cut(); break;
+    case ID_EDIT_COPY: Copy(); break;
+    case ID_EDIT_PASTE: PasteWithinLimit(); break;
+  }
+}
+
+void CVelkorView::OnUpdateEditCommand(wxUpdateUIEvent& event) {
+  switch (event.GetId()) {
+    case ID_EDIT_UNDO: event.Enable(CanUndo()); break;
+    case ID_EDIT_CUT: event.Enable(CanCut()); break;
+    case ID_EDIT_COPY: event.Enable(CanCopy()); break;
+    case ID_EDIT_PASTE: event.Enable(CanPaste()); break;
+  }
+}
+
+void CVelkorView::OnKeyDown(wxKeyEvent& event) {
+  event.Skip();
+  // The row is read once the control has moved the caret for this key.
+  // Keys that act only with their character have not moved it yet then, so
+  // the pane keeps the row they were pressed on until the next key or click.
+  if (ActsOnCharacter(event)) {
+    RefreshLineNumber();
+  } else {
+    CallAfter(&CVelkorView::RefreshLineNumber);
+  }
+}
+
+void CVelkorView::OnLeftDown(wxMouseEvent& event) {
+  event.Skip();
+  CallAfter(&CVelkorView::RefreshLineNumber);
+}
+
+std::size_t CVelkorView::RoomForInsertion() const {
+  const std::size_t selected = velkor::DiskLength(WideView(GetStringSelection()));
+  const std::size_t used = m_nDiskLength - std::min(selected, m_nDiskLength);
+  return velkor::EDITOR_TEXT_LIMIT - std::min(used, velkor::EDITOR_TEXT_LIMIT);
+}
+
+void CVelkorView::OnChar(wxKeyEvent& event) {
+  const wxChar unicode = event.GetUnicodeKey();
+  const bool inserts = unicode != WXK_NONE && !event.ControlDown() && !event.AltDown() &&
+                       (unicode >= ' ' || unicode == WXK_RETURN || unicode == WXK_TAB) &&
+                       unicode != WXK_DELETE;
+  const wchar_t inserted = unicode == WXK_RETURN ? L'\n' : static_cast<wchar_t>(unicode);
+  if (inserts && velkor::DiskLengthOf(inserted) > RoomForInsertion()) {
+    wxBell();
+    return;
+  }
+  event.Skip();
+}
+
+void CVelkorView::OnPaste(wxClipboardTextEvent&) { PasteWithinLimit(); }
+
+void CVelkorView::PasteWithinLimit() {
+  wxString text;
+  {
+    wxClipboardLocker clipboard;
+    if (!clipboard) return;
+    wxTextDataObject data;
+    if (!wxTheClipboard->GetData(data)) return;
+    text = data.GetText();
+  }
+  text.Replace("\r\n", "\n");
+  InsertWithinLimit(text);
+}
+
+void CVelkorView::InsertWithinLimit(const wxString& text) {
+  const std::size_t fitting = velkor::CharsFittingInto(WideView(text), RoomForInsertion());
+  if (fitting < text.length()) wxBell();
+  long from = 0, to = 0;
+  GetSelection(&from, &to);
+  Replace(from, to, text.Left(fitting));
+}
+
+void CVelkorView::OnTextChanged(wxCommandEvent& event) {
+  event.Skip();
+  const wxString value = GetValue();
+  m_nDiskLength = velkor::DiskLength(WideView(value));
+  if (m_nDiskLength <= velkor::EDITOR_TEXT_LIMIT) return;
+  // Text arrived by a way that bypassed the checks (a middle-click paste, a
+  // drop): take back the characters just before the caret that overflow.
+  const long caret = GetInsertionPoint();
+  std::size_t excess = m_nDiskLength - velkor::EDITOR_TEXT_LIMIT;
+  long from = caret;
+  while (from > 0 && excess > 0) {
+    --from;
+    const std::size_t length = velkor::DiskLengthOf(static_cast<wchar_t>(value[static_cast<std::size_t>(from)].GetValue()));
+    excess -= std::min(excess, length);
+  }
+  wxBell();
+  Remove(from, caret);
+}

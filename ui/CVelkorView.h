@@ -1,0 +1,79 @@
+#pragma once
+// The editor view: a multi-line edit control that holds the program text, and
+// the hub from which the tool and controller commands open their dialogs. It
+// owns those dialogs, the connection flag and the 500 ms link timer, and shows
+// the caret's row in the status bar.
+
+#include <cstdint>
+#include <string>
+
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "common/Sinks.h"
+#include "ui/CMessageDlg.h"
+#include "ui/CTranslateDlg.h"
+
+class CVelkorDoc;
+class wxPrintDialogData;
+
+class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
+ public:
+  static constexpr int LINK_TIMER_ID = 1;
+  static constexpr int LINK_TIMER_MILLISECONDS = 500;
+
+  CVelkorView(wxWindow* parent, CVelkorDoc* document);
+
+  // After every New and Open and once at start: the update step, then
+  // "行号： 1" in the status bar.
+  void OnInitialUpdate();
+  // The link timer (re)started and the connection flag cleared: a new text
+  // means the user connects again.
+  void OnUpdate();
+
+  // The text as UTF-8 with LF line breaks, and back; setting it leaves the
+  // text unmodified with the caret at the start.
+  std::string GetEditorText() const;
+  void SetEditorText(const std::string& text);
+
+  // The display row of the caret, 1-based, counted over wrapped rows.
+  int CaretRow() const;
+  // Writes "行号： %d" for the caret's row into the status bar.
+  void RefreshLineNumber();
+
+  // A message box with the program's title; the info window keeps the text.
+  void ShowMessage(const std::string& text) override;
+  void NoteDetail(const std::string& text) override;
+
+  bool IsLinkTimerRunning() const { return m_timer.IsRunning(); }
+
+  CMessageDlg m_dlgMessage;
+  CTranslateDlg m_dlgTranslate;
+  bool m_bConnected = false;
+  std::uint32_t m_nTickCount = 0;
+  std::uint8_t m_byLink = 0;
+
+ private:
+  void BindCommands();
+  void OnTranslate(wxCommandEvent& event);
+  void OnMessage(wxCommandEvent& event);
+  void OnFilePrint(wxCommandEvent& event);
+  void OnFilePrintPreview(wxCommandEvent& event);
+  void OnEditCommand(wxCommandEvent& event);
+  void OnUpdateEditCommand(wxUpdateUIEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnChar(wxKeyEvent& event);
+  void OnPaste(wxClipboardTextEvent& event);
+  void OnTextChanged(wxCommandEvent& event);
+
+  void SetLineNumberText(int row);
+  void PasteWithinLimit();
+  void InsertWithinLimit(const wxString& text);
+  std::size_t RoomForInsertion() const;
+
+  CVelkorDoc* m_pDocument;
+  wxTimer m_timer;
+  std::size_t m_nDiskLength = 0;  // bytes the text takes on disk, kept current
+  std::string m_strLastMessage;
+};

@@ -1,0 +1,4 @@
+// The desktop program's entry point.
+#include "ui/CVelkorApp.h"
+
+wxIMPLEMENT_APP(CVelkorApp);
