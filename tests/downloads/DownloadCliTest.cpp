@@ -1,0 +1,264 @@
+// velkor download and velkor screen convert as a user runs them, against
+// velkor-sim on a pseudo-terminal.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compiler/Translate.h"
+#include "downloads/BitmapMaker.h"
+#include "downloads/ChildProcess.h"
+#include "files/RegisterFormat.h"
+#include "link/ScreenData.h"
+#include "link/SerialPort.h"
+#include "support/TempDir.h"
+
+namespace velkor {
+namespace {
+
+using test::Hex;
+using test::ProcessResult;
+using test::SimProcess;
+using test::TempDir;
+
+constexpr int COMMAND_TIMEOUT_MS = 120000;
+
+// Forty records and the END record, as the compiler lays out a program.
+std::string ProgramBody() {
+  std::string body;
+  for (int i = 0; i < 40; ++i) {
+    std::uint8_t record[16] = {6, 0, 0, static_cast<std::uint8_t>(i % 6), 0, 0, 0, static_cast<std::uint8_t>(i),
+                               0, 0, 1, static_cast<std::uint8_t>(i * 3), 0xFF, 0xFF, 0xEC, 0x78};
+    body.append(reinterpret_cast<const char*>(record), sizeof record);
+  }
+  body += std::string("\x02\x08", 2) + std::string(22, '\0');
+  return body;
+}
+
+// Ten registers: three packets, the last padded with two zero values.
+const char* const REGISTER_LINES =
+    "[S0000] = 1\r\n[S0001] = -1\r\n[S0002] = 2147483647\r\n[S0003] = 12abc\r\n[S0004] = \r\n"
+    "[S0005] = 5\r\n[S0006] = 66\r\n[S0007] = 777\r\n[S0008] = -8888\r\n[S0009] = 99999\r\n";
+const char* const REGISTER_PACKETS =
+    "00000001 FFFFFFFF 7FFFFFFF 0000000C 00000000 00000005 00000042 00000309"
+    "FFFFDD48 0001869F 00000000 00000000";
+
+bool Pattern(int x, int y) { return ((x * 5 + y * 3) % 11) < 4 || x == (y * 2) % 64; }
+
+class DownloadCliTest : public ::testing::Test {
+ protected:
+  DownloadCliTest() {
+    objPath = dir.File("prog.qzo");
+    test::WriteFileBytes(objPath, g_strObjHeader + ProgramBody());
+    datPath = dir.File("par.dat");
+    test::WriteFileBytes(datPath, g_strParHeader + "\r\n" + REGISTER_LINES);
+    bmpPath = dir.File("screen.bmp");
+    test::WriteFileBytes(bmpPath, test::MakeScreenBitmap(Pattern));
+  }
+
+  ProcessResult Velkor(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{test::VelkorPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return test::RunProcess(argv, {"XDG_DATA_HOME=" + dir.File("data"), "XDG_CONFIG_HOME=" + dir.File("config")},
+                            COMMAND_TIMEOUT_MS);
+  }
+
+  std::string Stored(const std::string& store, const std::string& name) {
+    std::string path = store + "/" + name;
+    return test::FileExists(path) ? test::ReadFileBytes(path) : "(missing " + name + ")";
+  }
+
+  // The program body as the controller receives it: whole blocks, the last
+  // piece filled up with the tail of the block before.
+  static std::string ProgramAsReceived() {
+    std::string body = ProgramBody();
+    std::size_t tail = body.size() % 16;
+    if (tail) body += body.substr(body.size() - 16, 16 - tail);
+    return body;
+  }
+
+  std::string ExpectedScreen() {
+    BitmapReadResult screen = ReadBitmapScreen(bmpPath);
+    EXPECT_TRUE(screen.ok) << screen.message;
+    return std::string(screen.data.begin(), screen.data.end());
+  }
+
+  TempDir dir;
+  std::string objPath, datPath, bmpPath;
+};
+
+// The same three downloads must store exact results with a well-behaved
+// controller, one that asks for repeats, and one that sends stray bytes.
+class DownloadCliModeTest : public DownloadCliTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DownloadCliModeTest, SimulatorStoresExactlyWhatWasSent) {
+  std::vector<std::string> options{"--store", dir.File("store")};
+  std::string mode = GetParam();
+  if (mode == "repeats") options.insert(options.end(), {"--repeat-every", "3"});
+  if (mode == "stray") options.push_back("--stray-byte");
+  SimProcess sim(dir.path(), options);
+  ASSERT_FALSE(sim.Device().empty()) << sim.Errors();
+  std::string store = dir.File("store");
+
+  ProcessResult program = Velkor({"download", "program", "--port", sim.Device(), objPath, "--number", "7"});
+  EXPECT_EQ(program.exitCode, 0) << program.err;
+  EXPECT_EQ(program.out, "");
+  EXPECT_EQ(Stored(store, "program-007.bin"), ProgramAsReceived());
+
+  ProcessResult params = Velkor({"download", "params", "--port", sim.Device(), datPath});
+  EXPECT_EQ(params.exitCode, 0) << params.err;
+  std::vector<std::uint8_t> packets = Hex(REGISTER_PACKETS);
+  EXPECT_EQ(Stored(store, "params-page-001.bin"), std::string(packets.begin(), packets.end()));
+
+  ProcessResult screen = Velkor({"download", "screen", "--port", sim.Device(), bmpPath, "--kind", "param",
+                                 "--number", "12", "--regs", "100,200,300,4095"});
+  EXPECT_EQ(screen.exitCode, 0) << screen.err;
+  EXPECT_EQ(Stored(store, "screen-param-012.dat"), ExpectedScreen());
+  EXPECT_EQ(test::ReadFileBytes(dir.File("data/VelkorPC/dat01.dat")), ExpectedScreen());
+  EXPECT_EQ(Stored(store, "screen-param-012.txt"), "kind 1\nscreen 12\nregisters 100 200 300 4095\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, DownloadCliModeTest, ::testing::Values("plain", "repeats", "stray"));
+
+TEST_F(DownloadCliTest, SilentControllerEndsEachDownloadWithTheMessageAndFreesThePort) {
+  // Answered: the connect byte, the start byte and the opening packet; then silence.
+  const struct {
+    const char* kind;
+    std::string file;
+    const char* silentAfter;
+  } cases[] = {
+      {"program", objPath, "3"},
+      {"params", datPath, "3"},
+      {"screen", bmpPath, "1"},  // only the connect: the start waits its 10 s
+  };
+  // Each waits out its silence limit; they run side by side to keep the test short.
+  std::vector<std::unique_ptr<SimProcess>> sims;
+  std::vector<std::future<ProcessResult>> runs;
+  for (const auto& c : cases) {
+    sims.push_back(std::make_unique<SimProcess>(dir.path(), std::vector<std::string>{"--silent-after", c.silentAfter}));
+    ASSERT_FALSE(sims.back()->Device().empty()) << sims.back()->Errors();
+    std::vector<std::string> args{"download", c.kind, "--port", sims.back()->Device(), c.file};
+    runs.push_back(std::async(std::launch::async, [this, args]() { return Velkor(args); }));
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    ProcessResult result = runs[i].get();
+    const char* kind = cases[i].kind;
+    EXPECT_EQ(result.exitCode, 1) << kind << ": " << result.err;
+    EXPECT_NE(result.err.find("控制器无应答！\n"), std::string::npos) << kind << ": " << result.err;
+    CSerialPort again;
+    EXPECT_TRUE(again.Open(sims[i]->Device(), 9600)) << kind << ": " << again.LastOpenError();
+  }
+}
+
+TEST_F(DownloadCliTest, BadInputIsRefusedBeforeThePortIsTouched) {
+  std::string nowhere = dir.File("no-such.qzo");
+  test::WriteFileBytes(dir.File("short.bmp"), test::MakeScreenBitmap(Pattern).substr(0, 700));
+  const struct {
+    std::vector<std::string> args;
+    std::string message;  // the whole of stderr's first line
+  } cases[] = {
+      {{"download", "program", "--port", "/dev/null-port", nowhere}, "不能打开文件:" + nowhere + " !"},
+      {{"download", "params", "--port", "/dev/null-port", objPath}, "文件格式错误！"},
+      {{"download", "program", "--port", "/dev/null-port", datPath}, "文件格式错误！"},
+      {{"download", "screen", "--port", "/dev/null-port", dir.File("short.bmp")}, "文件格式错误: File Size ERR!!!"},
+      {{"download", "screen", "--port", "/dev/null-port", bmpPath, "--kind", "status", "--number", "768"},
+       "液晶画面序号超限！"},
+      {{"download", "screen", "--port", "/dev/null-port", bmpPath, "--kind", "param", "--regs", "1,2,3,4096"},
+       "参数序号超限！"},
+      {{"download", "program", objPath}, "velkor download: --port PORT is required"},
+      {{"download", "firmware", "--port", "/dev/null-port", objPath},
+       "velkor download: say what to download: program, params or screen"},
+      {{"download", "program", "--port", "/dev/null-port", objPath, "--baud", "115200"},
+       "velkor download: --baud must be 9600, 4800 or 19200"},
+      {{"download", "screen", "--port", "/dev/null-port", bmpPath, "--regs", "1,2,3"},
+       "velkor download: --regs takes four register numbers A,B,C,D"},
+      {{"download", "params", "--port", "/dev/null-port", datPath, "--page", "x1"},
+       "velkor download: --page needs a number"},
+  };
+  for (const auto& c : cases) {
+    ProcessResult result = Velkor(c.args);
+    EXPECT_EQ(result.exitCode, 2) << c.message << "\n" << result.err;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.message);
+  }
+}
+
+TEST_F(DownloadCliTest, MissingPortFailsTheConnect) {
+  ProcessResult result = Velkor({"download", "program", "--port", dir.File("no-tty"), objPath});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "串口 " + dir.File("no-tty") + " 打开失败");
+}
+
+TEST_F(DownloadCliTest, TraceShowsBothDirections) {
+  SimProcess sim(dir.path(), {});
+  ASSERT_FALSE(sim.Device().empty()) << sim.Errors();
+  test::WriteFileBytes(objPath, g_strObjHeader);
+  ProcessResult result = Velkor({"download", "program", "--port", sim.Device(), objPath, "--trace"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "> 01\n< 01\n> 02\n< 02\nprogress 0/0\n> 12 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n< 12\n> 04 88\n");
+}
+
+TEST_F(DownloadCliTest, ConvertWritesTheScreenDataAndAPreviewOfTheDisplay) {
+  ProcessResult result = Velkor({"screen", "convert", bmpPath, dir.File("out.dat"), "--preview", dir.File("p.png")});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(test::ReadFileBytes(dir.File("out.dat")), ExpectedScreen());
+  EXPECT_EQ(test::ReadFileBytes(dir.File("p.png")).substr(0, 8), "\x89PNG\r\n\x1A\n");
+
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string firstLine;
+  } refusals[] = {
+      {{"screen", "convert", datPath, dir.File("x.dat")}, 2, "文件格式错误: Identifier ERR!!!"},
+      {{"screen", "convert", bmpPath, objPath + "/x.dat"}, 2, "不能生成文件： " + objPath + "/x.dat ！"},
+      {{"screen", "convert", bmpPath}, 2, "velkor screen: convert takes BMP and OUT.dat"},
+  };
+  for (const auto& c : refusals) {
+    ProcessResult refused = Velkor(c.args);
+    EXPECT_EQ(refused.exitCode, c.exitCode) << refused.err;
+    EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')), c.firstLine);
+  }
+  EXPECT_FALSE(test::FileExists(dir.File("x.dat")));
+}
+
+// A picture drawn with an ordinary tool: ImageMagick writes 64 x 128 one-bit
+// BMP3 files of 1086 bytes, with its own choice of palette order.
+TEST_F(DownloadCliTest, ImageMagickBitmapConvertsAndDownloads) {
+  if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  std::string bmp = dir.File("drawn.bmp");
+  std::string command = "convert -size 64x128 xc:white -fill black -draw 'rectangle 0,0 7,63' -monochrome BMP3:'" +
+                        bmp + "' 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string file = test::ReadFileBytes(bmp);
+  ASSERT_EQ(file.size(), 1086u);
+  ASSERT_EQ(file[28], 1);  // one bit per pixel
+  // The controller ignores the colour table: colour index 0 is a set bit,
+  // whichever colour the table gives it.
+  bool blackIsIndexZero = static_cast<std::uint8_t>(file[54]) == 0;
+  std::string expected(1024, blackIsIndexZero ? '\0' : '\xFF');
+  for (int j = 0; j < 64; ++j) expected[7 * 64 + j] = blackIsIndexZero ? '\xFF' : '\0';
+
+  ProcessResult converted = Velkor({"screen", "convert", bmp, dir.File("drawn.dat"), "--preview", dir.File("d.png")});
+  ASSERT_EQ(converted.exitCode, 0) << converted.err;
+  EXPECT_EQ(test::ReadFileBytes(dir.File("drawn.dat")), expected);
+  // The preview, read back by ImageMagick, is the display picture of those bytes.
+  std::string grey = dir.File("d.gray");
+  ASSERT_EQ(std::system(("convert '" + dir.File("d.png") + "' -depth 8 gray:'" + grey + "'").c_str()), 0);
+  std::vector<std::uint8_t> display =
+      ScreenDataToDisplayGrey(reinterpret_cast<const std::uint8_t*>(expected.data()));
+  EXPECT_EQ(test::ReadFileBytes(grey), std::string(display.begin(), display.end()));
+
+  SimProcess sim(dir.path(), {"--store", dir.File("store")});
+  ASSERT_FALSE(sim.Device().empty()) << sim.Errors();
+  ProcessResult sent = Velkor({"download", "screen", "--port", sim.Device(), bmp});
+  EXPECT_EQ(sent.exitCode, 0) << sent.err;
+  EXPECT_EQ(Stored(dir.File("store"), "screen-boot-000.dat"), expected);
+}
+
+}  // namespace
+}  // namespace velkor
