@@ -1,5 +1,6 @@
 #include "compiler/Labels.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "common/Gbk.h"
@@ -45,11 +46,31 @@ void ReplaceAll(std::string& line, std::string_view label, std::size_t firstHit,
   line = std::move(replaced);
 }
 
-void Substitute(std::vector<std::string>& lines, std::string_view label, const std::string& number) {
-  for (std::string& line : lines) {
+// Each label is looked for in every line, so most searches find nothing. A
+// line's set of adjacent byte pairs, hashed into 64 bits, rules most of them
+// out with one AND: a line lacking a pair of the label cannot hold it.
+using PairSignature = std::uint64_t;
+
+PairSignature SignatureOf(std::string_view text) {
+  PairSignature signature = 0;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const std::uint32_t pair = static_cast<std::uint8_t>(text[i - 1]) * 0x100u + static_cast<std::uint8_t>(text[i]);
+    signature |= PairSignature{1} << ((pair * 0x9E3779B1u) >> 26);
+  }
+  return signature;
+}
+
+void Substitute(std::vector<std::string>& lines, std::vector<PairSignature>& signatures, std::string_view label,
+                const std::string& number) {
+  const PairSignature wanted = SignatureOf(label);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if ((signatures[k] & wanted) != wanted) continue;
+    std::string& line = lines[k];
     std::size_t boundary = 0;
     const std::size_t p = FindWhole(line, label, 0, boundary);
-    if (p != NPOS && RefersTo(line, label, p)) ReplaceAll(line, label, p, number);
+    if (p == NPOS || !RefersTo(line, label, p)) continue;
+    ReplaceAll(line, label, p, number);
+    signatures[k] = SignatureOf(line);
   }
 }
 
@@ -72,14 +93,18 @@ std::string FormatLineNumber(int lineNumber) {
 }
 
 void SubstituteLabels(std::vector<std::string>& lines) {
+  std::vector<PairSignature> signatures;
+  signatures.reserve(lines.size());
+  for (const std::string& line : lines) signatures.push_back(SignatureOf(line));
   for (std::size_t j = 0; j < lines.size(); ++j) {
     const std::size_t colon = GbkFind(lines[j], ":");
     if (colon == NPOS) continue;
     const std::string label(TrimRightWhite(std::string_view(lines[j]).substr(0, colon)));
     lines[j] = std::string(TrimLeftWhite(std::string_view(lines[j]).substr(colon + 1)));
+    signatures[j] = SignatureOf(lines[j]);
     // A line that starts with ":" defines nothing; it only loses the colon.
     if (label.empty()) continue;
-    Substitute(lines, label, FormatLineNumber(static_cast<int>(j + 1)));
+    Substitute(lines, signatures, label, FormatLineNumber(static_cast<int>(j + 1)));
   }
 }
 
