@@ -3,8 +3,10 @@
 //
 //   <seconds since start, 6 decimals> <in|out> <byte as two hex digits>
 //
-// "in" is a byte from the PC, "out" one the controller sent. Each line is
-// flushed at once, so a test can read the log while the simulator runs.
+// "in" is a byte from the PC, "out" one the controller sent. The time is
+// when the byte has crossed the simulated line: with pacing, its last bit;
+// a late answer's time includes its delay. Each line is flushed at once, so
+// a test can read the log while the simulator runs.
 
 #include <cstdint>
 #include <cstdio>

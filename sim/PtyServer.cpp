@@ -100,7 +100,8 @@ void CPtyServer::ReadFromPc(long long now) {
     return;
   }
   for (ssize_t i = 0; i < got; ++i) {
-    long long due = std::max(now, m_lastInDue + m_byteNanos);
+    // A byte is in once its last bit has crossed the line.
+    long long due = std::max(now, m_lastInDue) + m_byteNanos;
     m_lastInDue = due;
     m_incoming.push_back({due, buffer[i]});
   }
@@ -117,11 +118,13 @@ void CPtyServer::DeliverDueInput(long long now) {
   while (!m_incoming.empty() && m_incoming.front().due <= now) {
     TimedByte in = m_incoming.front();
     m_incoming.pop_front();
-    if (m_log) m_log->Incoming(in.byte, now);
+    if (m_log) m_log->Incoming(in.byte, in.due);
     Bytes answer = m_controller.Receive(in.byte);
     long long when = in.due + m_line.delayMs * NANOS_PER_MS;
     for (std::uint8_t byte : answer) {
-      long long due = std::max(when, m_lastOutDue + m_byteNanos);
+      // Written when its last bit would reach the PC: a pseudo-terminal
+      // delivers at once what a real line takes a byte time to carry.
+      long long due = std::max(when, m_lastOutDue) + m_byteNanos;
       m_lastOutDue = due;
       m_outgoing.push_back({due, byte});
     }
@@ -140,7 +143,7 @@ void CPtyServer::SendDueOutput(long long now) {
       return;
     }
     // A byte the master refuses otherwise is lost, as on a line nobody reads.
-    if (written == 1 && m_log) m_log->Outgoing(byte, NowNanos());
+    if (written == 1 && m_log) m_log->Outgoing(byte, m_outgoing.front().due);
     m_outgoing.pop_front();
   }
 }
