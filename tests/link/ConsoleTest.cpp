@@ -1,0 +1,78 @@
+#include "cli/Console.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "cli/TickLoop.h"
+
+namespace velkor::cli {
+namespace {
+
+// A stream whose text the test reads back.
+class CapturedStream {
+ public:
+  CapturedStream() : m_file(std::tmpfile()) {}
+  ~CapturedStream() { std::fclose(m_file); }
+  std::FILE* file() const { return m_file; }
+  std::string Text() {
+    std::fflush(m_file);
+    std::rewind(m_file);
+    std::string text;
+    for (int c = std::fgetc(m_file); c != EOF; c = std::fgetc(m_file)) text += static_cast<char>(c);
+    return text;
+  }
+
+ private:
+  std::FILE* m_file;
+};
+
+TEST(ConsoleTest, MessagesAndTheirDetailsGoToTheirStreamsUnchanged) {
+  CapturedStream messages, details;
+  CConsoleMessageSink sink(messages.file(), details.file());
+  sink.ShowMessage("串口 COM1 打开失败");
+  sink.NoteDetail("/dev/ttyS0: no such device");
+  sink.ShowMessage("控制器连接：失败！");
+  EXPECT_EQ(messages.Text(), "串口 COM1 打开失败\n控制器连接：失败！\n");
+  EXPECT_EQ(details.Text(), "/dev/ttyS0: no such device\n");
+  EXPECT_EQ(sink.Messages(), (std::vector<std::string>{"串口 COM1 打开失败", "控制器连接：失败！"}));
+}
+
+TEST(ConsoleTest, ProgressWithoutATerminalWritesALinePerTenth) {
+  CapturedStream out;
+  CConsoleProgressSink progress(out.file(), false);
+  progress.SetRange(64);
+  progress.SetStep(1);
+  for (int i = 0; i < 63; ++i) progress.Step();
+  progress.Close();
+  EXPECT_EQ(out.Text(),
+            "progress 1/64\nprogress 7/64\nprogress 13/64\nprogress 20/64\nprogress 26/64\n"
+            "progress 32/64\nprogress 39/64\nprogress 45/64\nprogress 52/64\nprogress 58/64\n");
+  EXPECT_EQ(progress.Position(), 63);
+}
+
+TEST(ConsoleTest, ProgressOnATerminalRedrawsOneBarAndStopsAtTheEnd) {
+  CapturedStream out;
+  CConsoleProgressSink progress(out.file(), true);
+  progress.SetRange(2);
+  progress.SetStep(1);
+  for (int i = 0; i < 3; ++i) progress.Step();
+  progress.Close();
+  std::string half = std::string(20, '#') + std::string(20, '-');
+  std::string full(40, '#');
+  EXPECT_EQ(out.Text(), "\r[" + half + "] 1/2\r[" + full + "] 2/2\r[" + full + "] 2/2\n");
+}
+
+TEST(TickLoopTest, TicksUntilToldToStopAtTheGivenPeriod) {
+  int calls = 0;
+  auto start = std::chrono::steady_clock::now();
+  long reported = RunTickLoop(20, [&]() { return ++calls < 5; });
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(calls, 5);
+  EXPECT_EQ(reported, 5);
+  // The first call comes one period after the start; load can only add.
+  EXPECT_GE(elapsed, std::chrono::milliseconds(100));
+}
+
+}  // namespace
+}  // namespace velkor::cli
