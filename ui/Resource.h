@@ -3,6 +3,7 @@
 // Command and window ids. The numbers are the program's established command
 // ids, kept so that every part of the program names a command the same way.
 
+#include <wx/defs.h>
 #include <wx/string.h>
 
 namespace velkor::ui {
@@ -12,44 +13,45 @@ namespace velkor::ui {
 inline wxString U8(const char* text) { return wxString::FromUTF8(text); }
 inline wxString U8(const std::string& text) { return wxString::FromUTF8(text); }
 
+// wx keeps menu ids below 32767, so the program's established command
+// numbers cannot be used as they are: the framework's own commands take wx's
+// standard ids, and the program's commands 32771..32781 are moved down by
+// COMMAND_ID_OFFSET, keeping their order and their last digits.
+constexpr int COMMAND_ID_OFFSET = 30000;
+
 enum CommandId : int {
-  ID_FILE_NEW = 57600,
-  ID_FILE_OPEN = 57601,
-  ID_FILE_SAVE = 57603,
-  ID_FILE_SAVE_AS = 57604,
-  ID_FILE_PAGE_SETUP = 57605,
-  ID_FILE_PRINT_SETUP = 57606,
-  ID_FILE_PRINT = 57607,
-  ID_FILE_PRINT_DIRECT = 57608,
-  ID_FILE_PRINT_PREVIEW = 57609,
-  ID_FILE_MRU_FILE1 = 57616,  // .. ID_FILE_MRU_FILE1 + RECENT_FILE_COUNT - 1
-  ID_EDIT_COPY = 57634,
-  ID_EDIT_CUT = 57635,
-  ID_EDIT_PASTE = 57637,
-  ID_EDIT_UNDO = 57643,
-  ID_APP_ABOUT = 57664,
-  ID_APP_EXIT = 57665,
-  ID_NEXT_PANE = 57680,
-  ID_PREV_PANE = 57681,
-  ID_VIEW_TOOLBAR = 59392,
-  ID_VIEW_STATUS_BAR = 59393,
-  ID_INDICATOR_CAPS = 59137,
-  ID_INDICATOR_NUM = 59138,
-  ID_INDICATOR_SCRL = 59139,
+  ID_FILE_NEW = wxID_NEW,
+  ID_FILE_OPEN = wxID_OPEN,
+  ID_FILE_SAVE = wxID_SAVE,
+  ID_FILE_SAVE_AS = wxID_SAVEAS,
+  ID_FILE_PAGE_SETUP = wxID_PAGE_SETUP,
+  ID_FILE_PRINT_SETUP = wxID_PRINT_SETUP,
+  ID_FILE_PRINT = wxID_PRINT,
+  ID_FILE_PRINT_PREVIEW = wxID_PREVIEW,
+  ID_FILE_MRU_FILE1 = wxID_FILE1,  // .. ID_FILE_MRU_FILE1 + RECENT_FILE_COUNT - 1
+  ID_EDIT_COPY = wxID_COPY,
+  ID_EDIT_CUT = wxID_CUT,
+  ID_EDIT_PASTE = wxID_PASTE,
+  ID_EDIT_UNDO = wxID_UNDO,
+  ID_APP_ABOUT = wxID_ABOUT,
+  ID_APP_EXIT = wxID_EXIT,
+  ID_FILE_PRINT_DIRECT = wxID_HIGHEST + 1,
+  ID_NEXT_PANE,
+  ID_PREV_PANE,
+  ID_VIEW_TOOLBAR,
+  ID_VIEW_STATUS_BAR,
 
-  ID_TRANSLATE = 32771,
-  ID_SET_SERIES = 32772,
-  ID_CONNECT = 32773,
-  ID_DOWN_PRO = 32774,
-  ID_DOWN_PAR = 32775,
-  ID_DOWN_BYTE = 32776,
-  ID_DISCONNECT = 32777,
-  ID_SET_PAR = 32778,
-  ID_SET_BYTE = 32779,
-  ID_MESSAGE = 32780,
-  ID_LOAD_CUT = 32781,
-
-  ID_LINE_NUMBER_PANE = 103,
+  ID_TRANSLATE = 32771 - COMMAND_ID_OFFSET,
+  ID_SET_SERIES = 32772 - COMMAND_ID_OFFSET,
+  ID_CONNECT = 32773 - COMMAND_ID_OFFSET,
+  ID_DOWN_PRO = 32774 - COMMAND_ID_OFFSET,
+  ID_DOWN_PAR = 32775 - COMMAND_ID_OFFSET,
+  ID_DOWN_BYTE = 32776 - COMMAND_ID_OFFSET,
+  ID_DISCONNECT = 32777 - COMMAND_ID_OFFSET,
+  ID_SET_PAR = 32778 - COMMAND_ID_OFFSET,
+  ID_SET_BYTE = 32779 - COMMAND_ID_OFFSET,
+  ID_MESSAGE = 32780 - COMMAND_ID_OFFSET,
+  ID_LOAD_CUT = 32781 - COMMAND_ID_OFFSET,
 };
 
 constexpr int RECENT_FILE_COUNT = 4;

@@ -1,0 +1,123 @@
+#include "GuiTestSupport.h"
+
+#include <cstdlib>
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "ui/CMainFrame.h"
+#include "ui/CSplashWnd.h"
+#include "ui/CVelkorApp.h"
+#include "ui/CVelkorView.h"
+
+namespace velkor::test {
+
+const std::string GBK_PROGRAM =
+    "' \xD6\xD0\xCE\xC4\xD7\xA2\xCA\xCD\r\n"  // ' 中文注释
+    "START:  SETB O2        ; \xCA\xE4\xB3\xF6\r\n"  // ; 输出
+    "        DELAY 500\r\n"
+    "        END\r\n";
+
+std::set<wxString>& GTestModalHook::RealDialogs() {
+  static std::set<wxString> names;
+  return names;
+}
+
+int GTestModalHook::Enter(wxDialog* dialog) {
+  if (RealDialogs().count(dialog->GetName()) != 0) return wxID_NONE;
+  const int answer = wxTestingModalHook::Enter(dialog);
+  return answer == wxID_NONE ? wxID_CANCEL : answer;
+}
+
+void GTestModalHook::ReportFailure(const wxString& message) { ADD_FAILURE() << message.utf8_string(); }
+
+int ExpectMessage::OnInvoked(wxMessageDialog* dialog) const {
+  m_seen->push_back({dialog->GetMessage().utf8_string(), dialog->GetTitle().utf8_string()});
+  return m_answer;
+}
+
+void Pump(int milliseconds) {
+  wxStopWatch watch;
+  do {
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessPendingEvents();
+    if (milliseconds > 0) wxMilliSleep(5);
+  } while (watch.Time() < milliseconds);
+}
+
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds) {
+  wxStopWatch watch;
+  while (!condition()) {
+    if (watch.Time() > timeoutMilliseconds) return false;
+    Pump();
+    wxMilliSleep(5);
+  }
+  return true;
+}
+
+void WhenShown(std::function<bool()> ready, std::function<void()> action) {
+  wxTheApp->CallAfter([ready, action] {
+    if (ready()) {
+      action();
+    } else {
+      wxMilliSleep(5);
+      WhenShown(ready, action);
+    }
+  });
+}
+
+void RunCommand(CMainFrame* frame, int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(frame);
+  frame->ProcessWindowEvent(event);
+}
+
+bool IsCommandEnabled(CMainFrame* frame, int id) {
+  frame->GetMenuBar()->UpdateMenus();
+  return frame->GetMenuBar()->IsEnabled(id);
+}
+
+void ClickButton(wxWindow* dialog, const char* name) {
+  wxWindow* button = dialog->FindWindow(XRCID(name));
+  ASSERT_NE(button, nullptr) << name;
+  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+  event.SetEventObject(button);
+  button->ProcessWindowEvent(event);
+}
+
+void GuiTest::SetUp() {
+  ::setenv("XDG_CONFIG_HOME", (m_dir.path() + "/config").c_str(), 1);
+  GTestModalHook::RealDialogs().clear();
+}
+
+void GuiTest::TearDown() { CloseProgram(); }
+
+CMainFrame* GuiTest::Start(const std::vector<std::string>& arguments) {
+  wxArrayString list;
+  for (const std::string& argument : arguments) list.Add(wxString::FromUTF8(argument));
+  TheApp().Start(list);
+  m_pFrame = TheApp().GetMainFrame();
+  Pump(50);
+  return m_pFrame;
+}
+
+void GuiTest::CloseProgram() {
+  CSplashWnd::HideSplash();
+  if (m_pFrame == nullptr) return;
+  m_pFrame->GetView()->SetModified(false);
+  m_pFrame->Close(true);
+  m_pFrame = nullptr;
+  Pump(20);
+}
+
+CVelkorView* GuiTest::View() const { return m_pFrame->GetView(); }
+
+std::string GuiTest::StatusText(int pane) const {
+  return m_pFrame->GetStatusBar()->GetStatusText(pane).utf8_string();
+}
+
+}  // namespace velkor::test
