@@ -125,39 +125,44 @@ std::vector<std::string> SplitCommas(const std::string& text) {
   }
 }
 
+// Takes the value `text` of option `word`; an error text, or empty.
+std::string ApplyOption(const std::string& word, const std::string& text, DownloadOptions& options) {
+  if (word == "--port") {
+    options.port = text;
+  } else if (word == "--baud") {
+    options.baud = 0;
+    for (int baud : SUPPORTED_BAUDS) {
+      if (text == std::to_string(baud)) options.baud = baud;
+    }
+    if (options.baud == 0) return "--baud must be 9600, 4800 or 19200";
+  } else if (word == "--kind") {
+    if (text != "boot" && text != "param" && text != "status") return "--kind must be boot, param or status";
+    options.screenKind = text;
+  } else if (word == "--regs") {
+    options.regs = SplitCommas(text);
+    bool allNumbers = options.regs.size() == 4;
+    for (const std::string& reg : options.regs) allNumbers = allNumbers && IsNumberText(reg);
+    if (!allNumbers) return "--regs takes four register numbers A,B,C,D";
+  } else {
+    if (!IsNumberText(text)) return word + " needs a number";
+    options.number = text;
+  }
+  return {};
+}
+
 // Fills `options` from the words after the kind; an error text, or empty.
 std::string ParseOptions(const std::vector<std::string>& args, DownloadOptions& options) {
-  const char* numberOption = options.kind == "params" ? "--page" : "--number";
+  const std::string numberOption = options.kind == "params" ? "--page" : "--number";
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& word = args[i];
-    auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
+    bool takesValue = word == "--port" || word == "--baud" || word == numberOption ||
+                      (options.kind == "screen" && (word == "--kind" || word == "--regs"));
     if (word == "--trace") {
       options.trace = true;
-    } else if (word == "--port" || word == "--baud" || word == numberOption ||
-               (options.kind == "screen" && (word == "--kind" || word == "--regs"))) {
-      const std::string* text = value();
-      if (!text) return word + " needs a value";
-      if (word == "--port") {
-        options.port = *text;
-      } else if (word == "--baud") {
-        options.baud = 0;
-        for (int baud : SUPPORTED_BAUDS) {
-          if (*text == std::to_string(baud)) options.baud = baud;
-        }
-        if (options.baud == 0) return "--baud must be 9600, 4800 or 19200";
-      } else if (word == "--kind") {
-        if (*text != "boot" && *text != "param" && *text != "status") return "--kind must be boot, param or status";
-        options.screenKind = *text;
-      } else if (word == "--regs") {
-        options.regs = SplitCommas(*text);
-        if (options.regs.size() != 4) return "--regs takes four register numbers A,B,C,D";
-        for (const std::string& reg : options.regs) {
-          if (!IsNumberText(reg)) return "--regs takes four register numbers A,B,C,D";
-        }
-      } else {
-        if (!IsNumberText(*text)) return std::string(numberOption) + " needs a number";
-        options.number = *text;
-      }
+    } else if (takesValue) {
+      if (i + 1 >= args.size()) return word + " needs a value";
+      std::string problem = ApplyOption(word, args[++i], options);
+      if (!problem.empty()) return problem;
     } else if (word.rfind("--", 0) == 0) {
       return "unknown option " + word;
     } else if (options.file.empty()) {

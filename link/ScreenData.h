@@ -47,8 +47,8 @@ enum ScreenKind : int {
 using ScreenData = std::array<std::uint8_t, SCREEN_DATA_SIZE>;
 using ScreenHeader = std::array<std::uint8_t, 16>;
 
-// The message of the first field test that `header` fails, in the order the
-// controller's tool has always tested them; std::nullopt when all pass.
+// The message of the first field test that `header` fails (type, file size,
+// width, height, image data size, bits per pixel); std::nullopt when all pass.
 // `header` holds the file's first bytes; bytes past its end count as 0, so a
 // truncated header fails the test of the first field it lacks.
 std::optional<std::string> CheckBitmapHeader(const std::vector<std::uint8_t>& header);
