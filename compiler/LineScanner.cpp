@@ -204,16 +204,8 @@ float ReadFloat(std::string_view text) {
   return strtof_l(number.c_str(), nullptr, CLocale());
 }
 
-void CLineCompiler::PutSlot(std::uint32_t value) {
-  const std::size_t at = SLOT_OFFSET + SLOT_SIZE * static_cast<std::size_t>(m_nSlot);
-  m_record[at] = static_cast<std::uint8_t>(value >> 24);
-  m_record[at + 1] = static_cast<std::uint8_t>(value >> 16);
-  m_record[at + 2] = static_cast<std::uint8_t>(value >> 8);
-  m_record[at + 3] = static_cast<std::uint8_t>(value);
-  ++m_nSlot;
-}
-
-int CLineCompiler::CheckOperand(std::string_view mnemonic, const InstructionDesc& desc, int k, std::string_view field) {
+int CLineCompiler::ScanOperand(std::string_view mnemonic, const InstructionDesc& desc, int k, std::string_view field,
+                               ScannedOperand& operand) const {
   if (field.empty()) return RESULT_MISSING_OPERAND;
   const std::int32_t kind = desc.kind[k];
   const char first = field[0];
@@ -221,28 +213,45 @@ int CLineCompiler::CheckOperand(std::string_view mnemonic, const InstructionDesc
     if (!(NUMBER_KINDS & KindBit(kind))) return TypeErrorResult(k);
     if (TakesFloat(mnemonic, k)) {
       const float value = ReadFloat(field);
-      std::uint32_t bits;
-      static_assert(sizeof bits == sizeof value);
-      std::memcpy(&bits, &value, sizeof bits);
-      PutSlot(bits);
+      static_assert(sizeof operand.value == sizeof value);
+      std::memcpy(&operand.value, &value, sizeof value);
+      operand.form = FORM_FLOAT;
       return RESULT_OK;
     }
     const std::int32_t value = ReadInteger(field);
     if (value < desc.minValue[k] || value > desc.maxValue[k]) return RangeErrorResult(k);
-    if (kind == KIND_AXIS) {
-      m_record[AXIS_BYTE] = static_cast<std::uint8_t>(value);
-    } else {
-      PutSlot(static_cast<std::uint32_t>(value));
-    }
+    operand.form = kind == KIND_AXIS ? FORM_AXIS : FORM_NUMBER;
+    operand.value = static_cast<std::uint32_t>(value);
     return RESULT_OK;
   }
   const OperandLetter* letter = FindLetter(first);
   if (!letter || !(letter->kinds & KindBit(kind)) || field.size() < 2 || !IsDigit(field[1])) return TypeErrorResult(k);
   const std::int32_t number = ReadInteger(field.substr(1));
   if (number < desc.minValue[k] || number > desc.maxValue[k]) return RangeErrorResult(k);
+  operand.form = FORM_LETTER;
   // Only DISPLAY's large register numbers can wrap; the record keeps 32 bits.
-  PutSlot(static_cast<std::uint32_t>(number) + letter->offset);
+  operand.value = static_cast<std::uint32_t>(number) + letter->offset;
   return RESULT_OK;
+}
+
+void CLineCompiler::Encode(const InstructionDesc& desc, const ScannedOperand* operands, int count) {
+  m_record.fill(0);
+  m_record[0] = desc.group;
+  m_record[1] = desc.code;
+  std::size_t at = SLOT_OFFSET;
+  for (int k = 0; k < count; ++k) {
+    const std::uint32_t value = operands[k].value;
+    // The axis has its own byte and takes no slot.
+    if (operands[k].form == FORM_AXIS) {
+      m_record[AXIS_BYTE] = static_cast<std::uint8_t>(value);
+      continue;
+    }
+    m_record[at] = static_cast<std::uint8_t>(value >> 24);
+    m_record[at + 1] = static_cast<std::uint8_t>(value >> 16);
+    m_record[at + 2] = static_cast<std::uint8_t>(value >> 8);
+    m_record[at + 3] = static_cast<std::uint8_t>(value);
+    at += SLOT_SIZE;
+  }
 }
 
 int CLineCompiler::CompileLine(std::string_view line) {
@@ -254,11 +263,6 @@ int CLineCompiler::CompileLine(std::string_view line) {
   if (!desc) return RESULT_BAD_COMMAND;
   int result = mnemonic == "END" ? RESULT_END : RESULT_OK;
 
-  m_record.fill(0);
-  m_record[0] = desc->group;
-  m_record[1] = desc->code;
-  m_nSlot = 0;
-
   std::string_view fields[MAX_FIELDS];
   for (int f = 0; f < MAX_FIELDS; ++f) {
     const std::size_t comma = FindChar(rest, ',');
@@ -268,10 +272,14 @@ int CLineCompiler::CompileLine(std::string_view line) {
   }
 
   const int operandCount = desc->fieldCount - 1;
+  ScannedOperand operands[MAX_OPERANDS];
   for (int k = 0; k < operandCount && result == RESULT_OK; ++k) {
-    result = CheckOperand(mnemonic, *desc, k, fields[k]);
+    result = ScanOperand(mnemonic, *desc, k, fields[k], operands[k]);
   }
+  // Checked last on purpose: text beyond the last operand outranks any
+  // fault found in the operands before it.
   if (operandCount >= 1 && !fields[operandCount].empty()) result = RESULT_EXTRA_OPERAND;
+  if (result == RESULT_OK || result == RESULT_END) Encode(*desc, operands, operandCount);
   return result;
 }
 

@@ -37,8 +37,9 @@ bool IsWhiteSpace(char c);
 std::string PrepareLine(std::string_view sourceLine);
 
 // The controller's number reading: the longest leading part of the form
-// [-]digits[.digits][(E|D)[+|-]digits]; the rest is ignored and text without
-// such a part reads 0. Integers truncate toward zero; anything outside the
+// [-]digits[.[digits]][(E|D)[+|-]digits] (or [-].digits, as C reads it); the
+// rest is ignored ("5ABC" reads 5, "0X10" reads 0) and text without such a
+// part reads 0. Integers truncate toward zero; anything outside the
 // 32-bit signed range reads INT32_MIN, which every range of the table rejects.
 std::int32_t ReadInteger(std::string_view text);
 // The same form read as the nearest single-precision value.
@@ -46,20 +47,29 @@ float ReadFloat(std::string_view text);
 
 struct InstructionDesc;
 
+// What the checks made of one operand field, ready for encoding.
+enum OperandForm { FORM_AXIS, FORM_NUMBER, FORM_FLOAT, FORM_LETTER };
+struct ScannedOperand {
+  OperandForm form = FORM_NUMBER;
+  // The integer (two's complement), the float's bits, or the number after a
+  // register or bit letter plus the letter's offset (modulo 2^32).
+  std::uint32_t value = 0;
+};
+
 class CLineCompiler {
  public:
   // Checks one program line (prepared, labels substituted) and, for
   // RESULT_OK and RESULT_END, leaves its record in Record(). On any other
-  // result the record's content is unspecified.
+  // result the record keeps the previous line's bytes.
   int CompileLine(std::string_view line);
   const WorkingRecord& Record() const { return m_record; }
 
  private:
-  int CheckOperand(std::string_view mnemonic, const InstructionDesc& desc, int k, std::string_view field);
-  void PutSlot(std::uint32_t value);
+  int ScanOperand(std::string_view mnemonic, const InstructionDesc& desc, int k, std::string_view field,
+                  ScannedOperand& operand) const;
+  void Encode(const InstructionDesc& desc, const ScannedOperand* operands, int count);
 
   WorkingRecord m_record{};
-  int m_nSlot = 0;  // next free slot, 0..4
 };
 
 }  // namespace velkor
