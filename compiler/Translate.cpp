@@ -68,9 +68,9 @@ CompileOutcome CompileLines(const std::vector<std::string>& lines, const std::st
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int lineNumber = static_cast<int>(i + 1);
     const int result = compiler.CompileLine(lines[i]);
-    std::string record;
-    if (result == RESULT_OK) record.assign(compiler.Record().begin(), compiler.Record().begin() + FILE_RECORD_SIZE);
-    if (result == RESULT_END) record.assign(compiler.Record().begin(), compiler.Record().end());
+    // END keeps its whole working record; a faulty line writes nothing.
+    const std::size_t size = result == RESULT_END ? WORKING_RECORD_SIZE : result == RESULT_OK ? FILE_RECORD_SIZE : 0;
+    const std::string record(reinterpret_cast<const char*>(compiler.Record().data()), size);
     object += record;
     if (listing) listing->push_back({lineNumber, lines[i], record});
     if (result == RESULT_END) return {Fill(SUCCESS_MESSAGE, "%s", targetPath), true, RESULT_END, lineNumber, {}};
