@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "cli/Command.h"
 #include "cli/Console.h"
@@ -103,6 +104,14 @@ int RunCompile(const std::vector<std::string>& args) {
   const char* error = nullptr;
   const std::optional<CompileArgs> parsed = ParseArgs(args, error);
   if (!parsed) return BadArguments(error);
+
+  // Compiling x.qzo, or -o naming the source, would replace the program text
+  // by its own object code.
+  std::error_code sameError;
+  if (std::filesystem::equivalent(parsed->source, parsed->target, sameError)) {
+    std::fprintf(stderr, "velkor compile: the object file %s is the source itself\n", parsed->target.c_str());
+    return EXIT_BAD_INPUT;
+  }
 
   const std::optional<std::string> source = ReadWholeFile(parsed->source);
   if (!source) {

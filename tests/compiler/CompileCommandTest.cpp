@@ -135,6 +135,29 @@ TEST_F(CompilerCommand, UnreadableSourceAndWrongArgumentsExitWithTwo) {
   EXPECT_FALSE(FileExists(m_dir.File("prog.qzo")));
 }
 
+TEST_F(CompilerCommand, RefusesToWriteTheObjectOverItsSource) {
+  const std::string source = Source("END\r\n");
+  const std::string objectNamed = m_dir.File("named.qzo");
+  WriteFileBytes(objectNamed, "END\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string path;
+  };
+  const Case cases[] = {
+      {{"compile", source, "-o", source}, source},
+      {{"compile", source, "-o", m_dir.path() + "/./prog.qzc"}, m_dir.path() + "/./prog.qzc"},
+      {{"compile", objectNamed}, objectNamed},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = Velkor(c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.path;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "velkor compile: the object file " + c.path + " is the source itself\n");
+  }
+  EXPECT_EQ(ReadFileBytes(source), "END\r\n");
+  EXPECT_EQ(ReadFileBytes(objectNamed), "END\r\n");
+}
+
 TEST_F(CompilerCommand, ExampleProgramCompiles) {
   const std::string target = m_dir.File("blink.qzo");
   const RunResult run = Velkor({"compile", VELKOR_SOURCE_DIR "/examples/blink.qzc", "-o", target});
