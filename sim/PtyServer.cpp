@@ -87,11 +87,13 @@ void CPtyServer::Run(int wakeFd) {
       m_hungUp = false;  // look again: the PC may have opened the slave
       continue;
     }
-    if (ready > 0 && fds[1].revents) ReadFromPc(NowNanos());
+    if (ready > 0 && fds[1].revents) ReadFromPc(NowNanos(), (fds[1].revents & POLLHUP) != 0);
   }
 }
 
-void CPtyServer::ReadFromPc(long long now) {
+void CPtyServer::ReadFromPc(long long now, bool closed) {
+  // The last bytes of a PC that has just closed come with the hang-up.
+  if (closed) m_dropPartialWhenDrained = true;
   std::uint8_t buffer[256];
   ssize_t got = read(m_master, buffer, sizeof buffer);
   if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
@@ -108,10 +110,13 @@ void CPtyServer::ReadFromPc(long long now) {
   m_lastInput = now;
 }
 
-// The PC closed the slave: answers still waiting have nobody to go to.
+// The PC closed the slave: answers still waiting have nobody to go to, and
+// a packet it left unfinished will never be finished. The bytes it sent
+// before closing (an end byte, the disconnect byte) still count.
 void CPtyServer::HungUp() {
   m_hungUp = true;
   m_outgoing.clear();
+  m_dropPartialWhenDrained = true;
 }
 
 void CPtyServer::DeliverDueInput(long long now) {
@@ -129,8 +134,10 @@ void CPtyServer::DeliverDueInput(long long now) {
       m_outgoing.push_back({due, byte});
     }
   }
-  if (m_controller.InPacket() && m_incoming.empty() && now - m_lastInput >= PARTIAL_PACKET_GAP_NANOS)
+  if (!m_incoming.empty()) return;
+  if (m_dropPartialWhenDrained || (m_controller.InPacket() && now - m_lastInput >= PARTIAL_PACKET_GAP_NANOS))
     m_controller.DropPartialPacket();
+  m_dropPartialWhenDrained = false;
 }
 
 void CPtyServer::SendDueOutput(long long now) {

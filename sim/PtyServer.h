@@ -44,7 +44,7 @@ class CPtyServer {
     std::uint8_t byte;
   };
 
-  void ReadFromPc(long long now);
+  void ReadFromPc(long long now, bool closed);
   void DeliverDueInput(long long now);
   void SendDueOutput(long long now);
   long long PollTimeoutNanos(long long now) const;
@@ -56,6 +56,7 @@ class CPtyServer {
   int m_master = -1;
   bool m_hungUp = false;
   bool m_writeBlocked = false;
+  bool m_dropPartialWhenDrained = false;
   long long m_byteNanos = 0;
   long long m_lastInDue = 0;
   long long m_lastOutDue = 0;

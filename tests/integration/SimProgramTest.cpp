@@ -119,5 +119,21 @@ TEST(SimProgramTest, StoresAProgramReceivedOverTheLine) {
   EXPECT_EQ(ReadFileBytes(stored), expected);
 }
 
+TEST(SimProgramTest, APacketLeftUnfinishedByAClosedPortDoesNotSwallowTheNextConnect) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.ok());
+  {
+    LineClient pc(sim.device());
+    ASSERT_TRUE(pc.open());
+    EXPECT_EQ(pc.Exchange({0x02}), 0x02);
+    pc.Send({0x12, 0x00, 0x01, 0x00});
+  }
+  usleep(200000);  // as long as a user takes to run the next command, and less than the 2 s quiet rule
+  LineClient again(sim.device());
+  ASSERT_TRUE(again.open());
+  EXPECT_EQ(again.Exchange({0x01}), 0x01);
+  EXPECT_EQ(sim.Stop(), 0);
+}
+
 }  // namespace
 }  // namespace velkor::test
