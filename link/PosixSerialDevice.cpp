@@ -129,7 +129,7 @@ class PosixSerialDevice : public ISerialDevice {
       ssize_t written = write(m_fd, &byte, 1);
       if (written == 1) return true;
       if (written < 0 && errno == EINTR) continue;
-      if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+      if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
       short revents = WaitFor(m_fd, POLLOUT, deadline);
       if (!(revents & POLLOUT)) return false;
     }

@@ -263,6 +263,23 @@ TEST_F(PtyPortTest, AFarEndThatHangsUpGivesEmptyReadsWithoutWaitingOutTheBounds)
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(9));
 }
 
+TEST_F(PtyPortTest, AStalledLineHoldsAByteForItsBoundAndNoLonger) {
+  ASSERT_TRUE(m_port.Open(m_pty.slavePath(), 9600));
+  // Nobody reads the far end, so the line's buffers fill up and a write has
+  // to wait for room that never comes.
+  const std::uint8_t byte = 0x55;
+  Clock::duration stalled{};
+  for (int written = 0; written < (1 << 21) && stalled == Clock::duration{}; ++written) {
+    auto start = Clock::now();
+    m_port.Write(&byte, 1);
+    if (Clock::now() - start > std::chrono::milliseconds(500)) stalled = Clock::now() - start;
+  }
+  ASSERT_NE(stalled, Clock::duration{}) << "the line never filled up";
+  EXPECT_GE(stalled, std::chrono::milliseconds(990));
+  EXPECT_LT(stalled, std::chrono::seconds(5));
+  EXPECT_TRUE(m_port.Close());
+}
+
 TEST(ScriptedPortTest, SettingsOfASecondOpenWaitForCloseAndANewOpen) {
   test::ScriptedLine line;
   CSerialPort port(std::make_unique<test::ScriptedSerialDevice>(line));
