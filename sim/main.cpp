@@ -97,48 +97,59 @@ int BadArgument(const std::string& text) {
   return EXIT_BAD_INPUT;
 }
 
+enum OptionKind { OPTION_FLAG, OPTION_TEXT, OPTION_COUNT };
+
+struct OptionSpec {
+  const char* name;
+  OptionKind kind;
+  long minimum;  // of a count
+  void (*apply)(Arguments& arguments, const std::string& text, long count);
+};
+
+const OptionSpec OPTIONS[] = {
+    {"--link", OPTION_TEXT, 0, [](Arguments& a, const std::string& text, long) { a.linkPath = text; }},
+    {"--store", OPTION_TEXT, 0, [](Arguments& a, const std::string& text, long) { a.storeDir = text; }},
+    {"--log", OPTION_TEXT, 0, [](Arguments& a, const std::string& text, long) { a.logPath = text; }},
+    {"--repeat-every", OPTION_COUNT, 0,
+     [](Arguments& a, const std::string&, long count) { a.controller.repeatEvery = static_cast<int>(count); }},
+    {"--silent-after", OPTION_COUNT, 0,
+     [](Arguments& a, const std::string&, long count) { a.controller.silentAfter = count; }},
+    {"--delay", OPTION_COUNT, 0,
+     [](Arguments& a, const std::string&, long count) { a.line.delayMs = static_cast<int>(count); }},
+    {"--baud", OPTION_COUNT, 1,
+     [](Arguments& a, const std::string&, long count) { a.line.baud = static_cast<int>(count); }},
+    {"--stray-byte", OPTION_FLAG, 0, [](Arguments& a, const std::string&, long) { a.controller.strayByte = true; }},
+    {"--pace", OPTION_FLAG, 0, [](Arguments& a, const std::string&, long) { a.line.pace = true; }},
+};
+
+const OptionSpec* FindOption(const std::string& name) {
+  for (const OptionSpec& option : OPTIONS)
+    if (name == option.name) return &option;
+  return nullptr;
+}
+
 // 0 when the arguments were read, else the exit status.
 int ParseArguments(const std::vector<std::string>& args, Arguments* out, bool* help) {
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& option = args[i];
-    if (option == "--help" || option == "-h") {
+    if (args[i] == "--help" || args[i] == "-h") {
       *help = true;
       return 0;
     }
-    if (option == "--stray-byte") {
-      out->controller.strayByte = true;
-      continue;
+    const OptionSpec* option = FindOption(args[i]);
+    if (!option) return BadArgument("unknown option '" + args[i] + "'");
+    std::string text;
+    long count = 0;
+    if (option->kind != OPTION_FLAG) {
+      if (i + 1 >= args.size()) return BadArgument(args[i] + " needs a value");
+      text = args[++i];
     }
-    if (option == "--pace") {
-      out->line.pace = true;
-      continue;
+    if (option->kind == OPTION_COUNT) {
+      if (!ParseCount(text, INT_MAX, &count))
+        return BadArgument(std::string(option->name) + " takes a whole number, not '" + text + "'");
+      if (count < option->minimum)
+        return BadArgument(std::string(option->name) + " must be at least " + std::to_string(option->minimum));
     }
-    bool takesValue = option == "--link" || option == "--store" || option == "--log" || option == "--repeat-every" ||
-                      option == "--silent-after" || option == "--delay" || option == "--baud";
-    if (!takesValue) return BadArgument("unknown option '" + option + "'");
-    if (i + 1 >= args.size()) return BadArgument(option + " needs a value");
-    const std::string& value = args[++i];
-    long number = 0;
-    bool numeric = ParseCount(value, INT_MAX, &number);
-    if (option == "--link") {
-      out->linkPath = value;
-    } else if (option == "--store") {
-      out->storeDir = value;
-    } else if (option == "--log") {
-      out->logPath = value;
-    } else if (!numeric) {
-      return BadArgument(option + " takes a whole number, not '" + value + "'");
-    } else if (option == "--repeat-every") {
-      out->controller.repeatEvery = static_cast<int>(number);
-    } else if (option == "--silent-after") {
-      out->controller.silentAfter = number;
-    } else if (option == "--delay") {
-      out->line.delayMs = static_cast<int>(number);
-    } else if (number == 0) {
-      return BadArgument("--baud must be above 0");
-    } else {
-      out->line.baud = static_cast<int>(number);
-    }
+    option->apply(*out, text, count);
   }
   return 0;
 }

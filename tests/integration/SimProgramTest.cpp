@@ -33,7 +33,7 @@ TEST(SimProgramTest, WrongArgumentsEndItWithStatusTwo) {
   const Case cases[] = {
       {{"--delay", "soon"}, "velkor-sim: --delay takes a whole number, not 'soon' (see velkor-sim --help)\n"},
       {{"--silent-after", "-1"}, "velkor-sim: --silent-after takes a whole number, not '-1' (see velkor-sim --help)\n"},
-      {{"--baud", "0"}, "velkor-sim: --baud must be above 0 (see velkor-sim --help)\n"},
+      {{"--baud", "0"}, "velkor-sim: --baud must be at least 1 (see velkor-sim --help)\n"},
       {{"--log"}, "velkor-sim: --log needs a value (see velkor-sim --help)\n"},
       {{"--parity", "even"}, "velkor-sim: unknown option '--parity' (see velkor-sim --help)\n"},
   };
