@@ -52,6 +52,12 @@ const LabelCase LABEL_CASES[] = {
     // 0x81 0x41 is one character: its trail byte "A" is no occurrence of label A.
     {"a trail byte is never matched", {"A: END", "JMP \x81\x41,A"}, {"END", "JMP \x81\x41,    1"}},
     {"no labels at all", {"MOV M1,5", "END"}, {"MOV M1,5", "END"}},
+    // The number text put in by one label can hold a later label.
+    {"a substituted number is searched by later labels",
+     {"JMP A,B", "INC M1", "INC M1", "INC M1", "INC M1", "INC M1", "INC M1", "INC M1", "INC M1", "INC M1", "INC M1",
+      "A: INC M2", "12: END"},
+     {"JMP       13,B", "INC M1", "INC M1", "INC M1", "INC M1", "INC M1", "INC M1", "INC M1", "INC M1", "INC M1", "INC M1",
+      "INC M2", "END"}},
 };
 
 TEST(CompilerLabels, SubstitutesLabelsExactlyByTheWordRule) {
