@@ -1,0 +1,115 @@
+// How long the register editor waits for a page: a save rewrites the whole
+// file (goal: under 5 ms for 4096 registers), a load of the last page reads
+// through all of it (goal: under 2 ms).
+//
+// A real save ends with fsync, whose time belongs to the disk and to whatever
+// else is writing to it; the "PageCacheOnly" runs leave it out to show what
+// the save itself costs.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "files/RegisterFile.h"
+#include "support/TempDir.h"
+
+namespace velkor {
+namespace {
+
+// The real file system, except that a closed file is not forced to the disk.
+class CPageCacheFileSystem final : public IFileSystem {
+ public:
+  int OpenForReading(const std::string& path, std::unique_ptr<IReadableFile>& file) override {
+    return PosixFileSystem().OpenForReading(path, file);
+  }
+  int CreateForWriting(const std::string& path, std::optional<mode_t> permissions,
+                       std::unique_ptr<IWritableFile>& file) override {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, permissions.value_or(0666));
+    if (fd < 0) return errno;
+    file = std::make_unique<CWriter>(fd);
+    return 0;
+  }
+  int Rename(const std::string& from, const std::string& to) override { return PosixFileSystem().Rename(from, to); }
+  int Remove(const std::string& path) override { return PosixFileSystem().Remove(path); }
+
+ private:
+  class CWriter final : public IWritableFile {
+   public:
+    explicit CWriter(int fd) : m_fd(fd) {}
+    ~CWriter() override {
+      if (m_fd >= 0) ::close(m_fd);
+    }
+    int Write(const char* data, std::size_t size) override {
+      return ::write(m_fd, data, size) == static_cast<ssize_t>(size) ? 0 : EIO;
+    }
+    int Close() override {
+      int result = ::close(m_fd);
+      m_fd = -1;
+      return result == 0 ? 0 : errno;
+    }
+
+   private:
+    int m_fd;
+  };
+};
+
+// The page that holds S4095, the last one the editor shows.
+constexpr std::int64_t LAST_PAGE_START = (MIN_REGISTER_LINES - 1) / REGISTERS_PER_PAGE * REGISTERS_PER_PAGE;
+
+RegisterPage BenchValues() {
+  RegisterPage values;
+  for (int i = 0; i < REGISTERS_PER_PAGE; ++i) values[i] = std::to_string(-100000 * i);
+  return values;
+}
+
+// A full register file: header-only file saved once, then filled to 4095.
+std::string MakeFullFile(const test::TempDir& dir) {
+  const std::string path = dir.File("Par.dat");
+  CRegisterFile file;
+  if (!file.Create(path).Ok() || !file.SavePage(path, 0, BenchValues()).Ok()) return {};
+  return path;
+}
+
+// Page starts 0, 2040 and 4056 keep the file at 4096 registers; the last
+// page (4080) would grow it to 4104.
+void SavePages(benchmark::State& state, IFileSystem& fileSystem) {
+  test::TempDir dir;
+  const std::string path = MakeFullFile(dir);
+  CRegisterFile file(fileSystem);
+  const RegisterPage values = BenchValues();
+  for (auto _ : state) {
+    RegisterFileResult result = file.SavePage(path, state.range(0), values);
+    if (!result.Ok()) state.SkipWithError(result.strReason.c_str());
+  }
+}
+
+void BM_SavePageFullFile(benchmark::State& state) { SavePages(state, PosixFileSystem()); }
+BENCHMARK(BM_SavePageFullFile)->Arg(0)->Arg(2040)->Arg(4056)->Unit(benchmark::kMillisecond);
+
+void BM_SavePageFullFilePageCacheOnly(benchmark::State& state) {
+  CPageCacheFileSystem fileSystem;
+  SavePages(state, fileSystem);
+}
+BENCHMARK(BM_SavePageFullFilePageCacheOnly)->Arg(0)->Arg(2040)->Arg(4056)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLastPage(benchmark::State& state) {
+  test::TempDir dir;
+  const std::string path = MakeFullFile(dir);
+  CRegisterFile file;
+  RegisterPage values;
+  for (auto _ : state) {
+    RegisterFileResult result = file.LoadPage(path, LAST_PAGE_START, values);
+    if (!result.Ok()) state.SkipWithError(result.strReason.c_str());
+    benchmark::DoNotOptimize(values);
+  }
+}
+BENCHMARK(BM_LoadLastPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velkor
