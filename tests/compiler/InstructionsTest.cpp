@@ -89,6 +89,77 @@ TEST(CompilerInstructions, EveryMnemonicIsFoundThroughPreparationInLowerCase) {
   }
 }
 
+// Operand columns, one letter per operand in source order: a axis 0..5,
+// n number MIN..MAX, u number 0..MAX, t jump target 0..2000, f float (a
+// number kind, never range-tested), r register, m M/F register, s S register
+// (all 0..3024), b bit 0..99, x number or register 0..MAX.
+struct OperandColumns {
+  const char* mnemonic;
+  const char* operands;
+};
+
+constexpr OperandColumns OPERAND_COLUMNS[] = {
+    {"DRVID", "an"},     {"DRVAD", "an"},     {"DRVIM", "ar"},     {"DRVAM", "ar"},     {"LINAD", "ann"},
+    {"LINAM", "arr"},    {"LINID", "ann"},    {"LINIM", "arr"},    {"CWAD", "unnnn"},   {"CCWAD", "unnnn"},
+    {"CWAM", "urrrr"},   {"CCWAM", "urrrr"},  {"CWID", "unnnn"},   {"CCWID", "unnnn"},  {"CWIM", "urrrr"},
+    {"CCWIM", "urrrr"},  {"CWADP", "unnnn"},  {"CWIDP", "unnnn"},  {"CWAMP", "urrrr"},  {"CEAD", "unnnn"},
+    {"CEAM", "urrrr"},   {"STOP", "a"},       {"SPEED", "auuu"},   {"SPEEDM", "arrr"},  {"CHSPEED", "auu"},
+    {"CHSPEEDM", "arr"}, {"SPSY", "uuu"},     {"SPSYM", "urr"},    {"ADJ", "an"},       {"ADJM", "ar"},
+    {"PAUSE", "a"},      {"ONESTEP", ""},     {"DELAY", "u"},      {"DELAYM", "r"},     {"END", ""},
+    {"DISPLAY", "uxu"},  {"SETC", ""},        {"SETELL", "uf"},    {"SPHON", "un"},     {"CALL", "u"},
+    {"RET", ""},         {"JMP", "u"},        {"JMPM", "r"},       {"JB", "tb"},        {"JNB", "tb"},
+    {"JGD", "trn"},      {"JGM", "trr"},      {"JLD", "trn"},      {"JLM", "trr"},      {"JED", "trn"},
+    {"JEM", "trr"},      {"JNED", "trn"},     {"JNEM", "trr"},     {"LOOP", "tu"},      {"LOOPM", "tr"},
+    {"JPRO", "u"},       {"AND", "bb"},       {"OR", "bb"},        {"CPL", "b"},        {"SETB", "b"},
+    {"CLRB", "b"},       {"ADD", "mn"},       {"ADDM", "mr"},      {"SUB", "mn"},       {"SUBM", "mr"},
+    {"FADD", "mf"},      {"FADDM", "mr"},     {"FSUB", "mf"},      {"FSUBM", "mr"},     {"INC", "m"},
+    {"DEC", "m"},        {"CLR", "m"},        {"MUL", "mn"},       {"MULM", "mr"},      {"DIV", "mn"},
+    {"DIVM", "mr"},      {"FMUL", "mf"},      {"FMULM", "mr"},     {"FDIV", "mf"},      {"FDIVM", "mr"},
+    {"MOV", "mn"},       {"MOVM", "mr"},      {"FMOV", "mf"},      {"FMOVM", "mr"},     {"SLD", "sn"},
+    {"SLM", "sr"},       {"LP", "mm"},        {"FLP", "mm"},       {"MOVSY", "mr"},     {"SYLD", "sn"},
+    {"SYLM", "sr"},      {"SLP", "rr"},       {"SLPM", "rr"},
+};
+static_assert(std::size(OPERAND_COLUMNS) == INSTRUCTION_COUNT);
+
+struct Column {
+  char letter;
+  std::int32_t kind;
+  std::int32_t minValue;
+  std::int32_t maxValue;
+  bool rangeTested;
+};
+
+constexpr Column COLUMNS[] = {
+    {'a', KIND_AXIS, 0, 5, true},           {'n', KIND_NUMBER, VALUE_MIN, VALUE_MAX, true},
+    {'u', KIND_NUMBER, 0, VALUE_MAX, true}, {'t', KIND_NUMBER, 0, 2000, true},
+    {'f', KIND_NUMBER, 0, 0, false},        {'r', KIND_REG, 0, 3024, true},
+    {'m', KIND_MFREG, 0, 3024, true},       {'s', KIND_SREG, 0, 3024, true},
+    {'b', KIND_BIT, 0, 99, true},           {'x', KIND_NUMBER_OR_REG, 0, VALUE_MAX, true},
+};
+
+TEST(CompilerInstructions, EveryOperandHasItsKindAndRange) {
+  for (const OperandColumns& row : OPERAND_COLUMNS) {
+    SCOPED_TRACE(row.mnemonic);
+    const InstructionDesc* desc = FindInstruction(row.mnemonic);
+    ASSERT_NE(desc, nullptr);
+    const std::string operands = row.operands;
+    ASSERT_EQ(desc->fieldCount, static_cast<int>(operands.size()) + 1);
+    for (std::size_t k = 0; k < operands.size(); ++k) {
+      SCOPED_TRACE(k);
+      const Column* column = nullptr;
+      for (const Column& candidate : COLUMNS) {
+        if (candidate.letter == operands[k]) column = &candidate;
+      }
+      ASSERT_NE(column, nullptr);
+      EXPECT_EQ(desc->kind[k], column->kind);
+      if (column->rangeTested) {
+        EXPECT_EQ(desc->minValue[k], column->minValue);
+        EXPECT_EQ(desc->maxValue[k], column->maxValue);
+      }
+    }
+  }
+}
+
 TEST(CompilerInstructions, LookupComparesWholeMnemonicsExactly) {
   struct Case {
     const char* text;
