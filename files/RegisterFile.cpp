@@ -39,8 +39,10 @@ class CPageRewriter {
     WritePage(values);
     if (m_result.Ok()) RenumberLinesAfter();
     if (m_result.Ok()) FillUp();
-    int writeError = m_writer.Finish();
-    if (m_result.Ok() && writeError != 0) m_result = Failure(REGFILE_WRITE_FAILED, m_strTempPath, ErrorText(writeError));
+    // A file that is going to be removed is not worth forcing to the disk.
+    if (!m_result.Ok()) return m_result;
+    if (int writeError = m_writer.Finish())
+      m_result = Failure(REGFILE_WRITE_FAILED, m_strTempPath, ErrorText(writeError));
     return m_result;
   }
 
