@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "common/Gbk.h"
 #include "compiler/LineScanner.h"
