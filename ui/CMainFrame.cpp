@@ -11,6 +11,8 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include "common/IniGroup.h"
+#include "common/Paths.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CSplashWnd.h"
 #include "ui/CVelkorApp.h"
@@ -324,23 +326,25 @@ void CMainFrame::AddToRecentFileList(const wxString& path) {
 }
 
 void CMainFrame::LoadRecentFileList() {
-  wxFileConfig& config = TheApp().GetConfig();
   m_recentFiles.clear();
   for (int i = 1; i <= RECENT_FILE_COUNT; ++i) {
-    wxString path;
-    const wxString key = wxString::Format("%s/File%d", RECENT_FILE_GROUP, i);
-    if (config.Read(key, &path) && !path.empty()) m_recentFiles.push_back(path);
+    const std::optional<std::string> path = velkor::ReadConfigValue(RECENT_FILE_GROUP, "File" + std::to_string(i));
+    if (path && !path->empty()) m_recentFiles.push_back(U8(*path));
   }
   RebuildRecentFileMenu();
 }
 
 void CMainFrame::SaveRecentFileList() {
-  wxFileConfig& config = TheApp().GetConfig();
-  config.DeleteGroup(RECENT_FILE_GROUP);
+  velkor::IniEntries entries;
   for (std::size_t i = 0; i < m_recentFiles.size(); ++i) {
-    config.Write(wxString::Format("%s/File%zu", RECENT_FILE_GROUP, i + 1), m_recentFiles[i]);
+    entries.emplace_back("File" + std::to_string(i + 1), m_recentFiles[i].utf8_string());
   }
-  config.Flush();
+  // Like the list itself, a configuration that cannot be written is no
+  // reason to interrupt the user's work: the list then lasts for this run.
+  std::string reason;
+  if (velkor::EnsureDirectory(velkor::ConfigDir(), &reason)) {
+    velkor::WriteIniGroup(velkor::ConfigFilePath(), RECENT_FILE_GROUP, entries, &reason);
+  }
 }
 
 void CMainFrame::RebuildRecentFileMenu() {

@@ -5,7 +5,6 @@
 #include <wx/stdpaths.h>
 #include <wx/xrc/xmlres.h>
 
-#include "common/Paths.h"
 #include "ui/CMainFrame.h"
 #include "ui/CSplashWnd.h"
 
@@ -36,11 +35,6 @@ bool CVelkorApp::OnInit() {
   return Start(arguments);
 }
 
-int CVelkorApp::OnExit() {
-  if (m_pConfig) m_pConfig->Flush();
-  return wxApp::OnExit();
-}
-
 int CVelkorApp::FilterEvent(wxEvent& event) {
   return CSplashWnd::FilterEvent(event) ? Event_Processed : Event_Skip;
 }
@@ -56,7 +50,6 @@ bool CVelkorApp::Start(const wxArrayString& arguments) {
     }
   }
   CSplashWnd::EnableSplash(showSplash);
-  OpenConfig();
   LoadResources();
 
   m_pMainFrame = new CMainFrame();
@@ -74,16 +67,6 @@ bool CVelkorApp::Start(const wxArrayString& arguments) {
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->Raise();
   m_pMainFrame->Update();
   return true;
-}
-
-void CVelkorApp::OpenConfig() {
-  // A fresh object each start, so a second start in the same process sees
-  // the file as a new run of the program would.
-  if (m_pConfig) m_pConfig->Flush();
-  velkor::EnsureDirectory(velkor::ConfigDir());
-  m_pConfig = std::make_unique<wxFileConfig>(GetAppName(), wxEmptyString,
-                                             wxString::FromUTF8(velkor::ConfigFilePath()),
-                                             wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
 }
 
 void CVelkorApp::LoadResources() {

@@ -2,12 +2,9 @@
 // The application object: starts the program from its command line and
 // offers every event to the start-up picture first.
 
-#include <memory>
-
 #include <wx/app.h>
 #include <wx/arrstr.h>
 #include <wx/cmndata.h>
-#include <wx/fileconf.h>
 
 class CMainFrame;
 
@@ -17,7 +14,6 @@ class CVelkorApp : public wxApp {
   ~CVelkorApp() override;
 
   bool OnInit() override;
-  int OnExit() override;
   int FilterEvent(wxEvent& event) override;
 
   // The start-up sequence for the arguments after the program name: the
@@ -28,7 +24,6 @@ class CVelkorApp : public wxApp {
   bool Start(const wxArrayString& arguments);
 
   CMainFrame* GetMainFrame() const { return m_pMainFrame; }
-  wxFileConfig& GetConfig() { return *m_pConfig; }
   wxPrintData& GetPrintData() { return m_printData; }
 
   // Full path of a file of res/: beside an installed program
@@ -37,11 +32,9 @@ class CVelkorApp : public wxApp {
   static wxString ResourcePath(const wxString& name);
 
  private:
-  void OpenConfig();
   void LoadResources();
 
   CMainFrame* m_pMainFrame = nullptr;
-  std::unique_ptr<wxFileConfig> m_pConfig;
   wxPrintData m_printData;
   bool m_bResourcesLoaded = false;
 };

@@ -245,6 +245,8 @@ void CVelkorView::InsertWithinLimit(const wxString& text) {
   long from = 0, to = 0;
   GetSelection(&from, &to);
   Replace(from, to, text.Left(fitting));
+  // The user changed the text, even though it went in through the program.
+  MarkDirty();
 }
 
 void CVelkorView::OnTextChanged(wxCommandEvent& event) {

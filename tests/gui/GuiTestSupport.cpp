@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <gtk/gtk.h>
+
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -40,6 +42,31 @@ int ExpectMessage::OnInvoked(wxMessageDialog* dialog) const {
   return m_answer;
 }
 
+int ExpectFileChooser::OnInvoked(wxFileDialog* dialog) const {
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog->m_widget);
+  const std::string folder = m_path.substr(0, m_path.rfind('/'));
+  const std::string name = m_path.substr(m_path.rfind('/') + 1);
+  if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE) {
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+    gtk_file_chooser_set_current_name(chooser, name.c_str());
+  } else {
+    gtk_file_chooser_select_filename(chooser, m_path.c_str());
+  }
+  const bool chosen = PumpUntil([dialog, this] { return dialog->GetPath().utf8_string() == m_path; }, 5000);
+  EXPECT_TRUE(chosen) << "the chooser did not take " << m_path << ", it has " << dialog->GetPath().utf8_string();
+  return m_answer;
+}
+
+std::string ProgramOfSize(std::size_t size, char letter) {
+  std::string line(78, letter);
+  line += "\r\n";
+  std::string text;
+  text.reserve(size);
+  while (text.size() + line.size() <= size) text += line;
+  text.append(size - text.size(), letter);
+  return text;
+}
+
 void Pump(int milliseconds) {
   wxStopWatch watch;
   do {
@@ -68,6 +95,11 @@ void WhenShown(std::function<bool()> ready, std::function<void()> action) {
       WhenShown(ready, action);
     }
   });
+}
+
+void TypeText(CVelkorView* view, const std::string& text) {
+  view->WriteText(wxString::FromUTF8(text));
+  view->MarkDirty();
 }
 
 void RunCommand(CMainFrame* frame, int id) {

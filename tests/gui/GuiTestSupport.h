@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -49,6 +50,26 @@ class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
   int m_answer;
 };
 
+// A GTK file chooser: answers OK with `path` chosen in it. wx's own
+// expectation for file dialogs sets a path that GTK's chooser reports only
+// once it has loaded the folder, so this one waits for that.
+class ExpectFileChooser : public wxExpectModalBase<wxFileDialog, ExpectFileChooser> {
+ public:
+  explicit ExpectFileChooser(const std::string& path, int answer = wxID_OK) : m_path(path), m_answer(answer) {}
+
+ protected:
+  int OnInvoked(wxFileDialog* dialog) const override;
+
+ private:
+  std::string m_path;
+  int m_answer;
+};
+
+// A program file of exactly `size` bytes: lines of 78 letters and CR LF, as
+// a long program has (one line of a megabyte would only measure the text
+// layout's patience).
+std::string ProgramOfSize(std::size_t size, char letter = 'A');
+
 // Runs the pending events of the program for about `milliseconds`.
 void Pump(int milliseconds = 0);
 // Pumps until `condition` holds or 10 s pass; false on the time-out.
@@ -56,6 +77,8 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds =
 // Runs `action` from the event loop as soon as `ready` holds: the way to act
 // inside a modal dialog that runs for real.
 void WhenShown(std::function<bool()> ready, std::function<void()> action);
+// Puts `text` in at the caret as typing does, marking the text changed.
+void TypeText(CVelkorView* view, const std::string& text);
 // Sends a menu command to the frame as a menu click does.
 void RunCommand(CMainFrame* frame, int id);
 // Whether the menu item `id` is enabled after the frame's update pass.

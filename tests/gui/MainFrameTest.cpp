@@ -38,7 +38,7 @@ TEST_F(GuiTest, StartWithAFileOpensItAndAFileTooLargeEndsTheStart) {
   EXPECT_EQ(View()->GetEditorText(), "' 中文注释\nSTART:  SETB O2        ; 输出\n        DELAY 500\n        END\n");
   CloseProgram();
 
-  WriteFileBytes(m_dir.File("big.qzc"), std::string((1 << 20), 'A'));
+  WriteFileBytes(m_dir.File("big.qzc"), ProgramOfSize(1 << 20));
   wxTEST_DIALOG(Start({"/Automation", m_dir.File("big.qzc")}), ExpectMessage(&m_messages));
   EXPECT_EQ(m_pFrame, nullptr);
   ASSERT_EQ(m_messages.size(), 1u);
