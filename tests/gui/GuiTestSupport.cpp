@@ -39,11 +39,16 @@ void GTestModalHook::ReportFailure(const wxString& message) { ADD_FAILURE() << m
 
 int ExpectMessage::OnInvoked(wxMessageDialog* dialog) const {
   m_seen->push_back({dialog->GetMessage().utf8_string(), dialog->GetTitle().utf8_string()});
+  if (m_whileShown) m_whileShown();
   return m_answer;
 }
 
 int ExpectFileChooser::OnInvoked(wxFileDialog* dialog) const {
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog->m_widget);
+  if (m_offered != nullptr) {
+    m_offered->wildcard = dialog->GetWildcard().utf8_string();
+    m_offered->fileName = dialog->GetFilename().utf8_string();
+  }
   const std::string folder = m_path.substr(0, m_path.rfind('/'));
   const std::string name = m_path.substr(m_path.rfind('/') + 1);
   if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE) {
@@ -54,7 +59,7 @@ int ExpectFileChooser::OnInvoked(wxFileDialog* dialog) const {
   }
   const bool chosen = PumpUntil([dialog, this] { return dialog->GetPath().utf8_string() == m_path; }, 5000);
   EXPECT_TRUE(chosen) << "the chooser did not take " << m_path << ", it has " << dialog->GetPath().utf8_string();
-  return m_answer;
+  return wxID_OK;
 }
 
 std::string ProgramOfSize(std::size_t size, char letter) {

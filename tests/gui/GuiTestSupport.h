@@ -40,7 +40,10 @@ class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
     std::string text;
     std::string caption;
   };
-  explicit ExpectMessage(std::vector<Seen>* seen, int answer = wxID_OK) : m_seen(seen), m_answer(answer) {}
+  // `whileShown` runs while the box is up: to look at the rest of the program then.
+  explicit ExpectMessage(std::vector<Seen>* seen, int answer = wxID_OK,
+                         std::function<void()> whileShown = nullptr)
+      : m_seen(seen), m_answer(answer), m_whileShown(std::move(whileShown)) {}
 
  protected:
   int OnInvoked(wxMessageDialog* dialog) const override;
@@ -48,6 +51,7 @@ class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
  private:
   std::vector<Seen>* m_seen;
   int m_answer;
+  std::function<void()> m_whileShown;
 };
 
 // A GTK file chooser: answers OK with `path` chosen in it. wx's own
@@ -55,14 +59,20 @@ class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
 // once it has loaded the folder, so this one waits for that.
 class ExpectFileChooser : public wxExpectModalBase<wxFileDialog, ExpectFileChooser> {
  public:
-  explicit ExpectFileChooser(const std::string& path, int answer = wxID_OK) : m_path(path), m_answer(answer) {}
+  // What the chooser offered before the choice: its filter and file name.
+  struct Offered {
+    std::string wildcard;
+    std::string fileName;
+  };
+  explicit ExpectFileChooser(const std::string& path, Offered* offered = nullptr)
+      : m_path(path), m_offered(offered) {}
 
  protected:
   int OnInvoked(wxFileDialog* dialog) const override;
 
  private:
   std::string m_path;
-  int m_answer;
+  Offered* m_offered;
 };
 
 // A program file of exactly `size` bytes: lines of 78 letters and CR LF, as
