@@ -79,7 +79,10 @@ const SaveFault SAVE_FAULTS[] = {
      "No space left on device"},
     {"DiskFullInTheLastBytes", [](CFaultyFileSystem& fs) { fs.writeLimit = FullFile().size() - 1; },
      REGFILE_WRITE_FAILED, true, "No space left on device"},
-    {"WriteErrorOnAShare", [](CFaultyFileSystem& fs) { fs.writeLimit = 100, fs.nWriteError = EIO; },
+    {"WriteErrorOnAShare", [](CFaultyFileSystem& fs) {
+       fs.writeLimit = 100;
+       fs.nWriteError = EIO;
+     },
      REGFILE_WRITE_FAILED, true, "Input/output error"},
     {"CloseFails", [](CFaultyFileSystem& fs) { fs.nCloseError = EDQUOT; }, REGFILE_WRITE_FAILED, true,
      "Disk quota exceeded"},
