@@ -1,5 +1,7 @@
 #include "ui/CVelkorApp.h"
 
+#include <cstdlib>
+
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
@@ -24,7 +26,13 @@ bool IsEmbeddingSwitch(const wxString& argument) {
 
 CVelkorApp& TheApp() { return *static_cast<CVelkorApp*>(wxTheApp); }
 
-CVelkorApp::CVelkorApp() { SetAppName("VelkorPC"); }
+CVelkorApp::CVelkorApp() {
+  SetAppName("VelkorPC");
+  // Nothing here draws with OpenGL, yet GDK would load the GL driver at
+  // start (with a software driver some 40 MB of resident memory). Set before
+  // GTK starts; a user's own setting wins.
+  ::setenv("GDK_GL", "disable", 0);
+}
 
 CVelkorApp::~CVelkorApp() = default;
 
