@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
 
 namespace {
 
@@ -28,24 +29,28 @@ wxString ExpandTabs(const wxString& line) {
 CVelkorPrintout::CVelkorPrintout(const wxString& text, const wxString& title)
     : wxPrintout(title), m_text(text) {}
 
-void CVelkorPrintout::PrepareDC(wxDC& dc) {
-  // Work in points whatever the printer's resolution.
+void CVelkorPrintout::ComputeArea() {
   int ppiX = 0, ppiY = 0;
   GetPPIPrinter(&ppiX, &ppiY);
-  if (ppiX <= 0 || ppiY <= 0) ppiX = ppiY = POINTS_PER_INCH;
   int pixelsX = 0, pixelsY = 0;
   GetPageSizePixels(&pixelsX, &pixelsY);
-  const double scaleX = static_cast<double>(ppiX) / POINTS_PER_INCH;
-  const double scaleY = static_cast<double>(ppiY) / POINTS_PER_INCH;
-  // A preview draws on a smaller DC than the page; scale to what it has.
+  // Without a printer's figures, an A4 page.
+  const int pageWidth = ppiX > 0 && pixelsX > 0 ? pixelsX * POINTS_PER_INCH / ppiX : 595;
+  const int pageHeight = ppiY > 0 && pixelsY > 0 ? pixelsY * POINTS_PER_INCH / ppiY : 842;
+  m_area = wxRect(MARGIN_POINTS, MARGIN_POINTS, std::max(pageWidth - 2 * MARGIN_POINTS, POINTS_PER_INCH),
+                  std::max(pageHeight - 2 * MARGIN_POINTS, POINTS_PER_INCH));
+}
+
+void CVelkorPrintout::PrepareDC(wxDC& dc) {
+  // Draw in points: the page as the printer has it, scaled down to what a
+  // preview's DC offers.
+  int pixelsX = 0, pixelsY = 0;
+  GetPageSizePixels(&pixelsX, &pixelsY);
   int dcWidth = 0, dcHeight = 0;
   dc.GetSize(&dcWidth, &dcHeight);
-  const double fit = pixelsX > 0 ? static_cast<double>(dcWidth) / pixelsX : 1.0;
-  dc.SetUserScale(scaleX * fit, scaleY * fit);
-  const int pageWidth = static_cast<int>(pixelsX / scaleX);
-  const int pageHeight = static_cast<int>(pixelsY / scaleY);
-  m_area = wxRect(MARGIN_POINTS, MARGIN_POINTS, std::max(pageWidth - 2 * MARGIN_POINTS, 72),
-                  std::max(pageHeight - 2 * MARGIN_POINTS, 72));
+  const double pointsWide = m_area.width + 2.0 * MARGIN_POINTS;
+  const double scale = dcWidth > 0 ? dcWidth / pointsWide : 1.0;
+  dc.SetUserScale(scale, scale);
   dc.SetFont(wxFontInfo(FONT_POINTS).Family(wxFONTFAMILY_MODERN));
   dc.SetTextForeground(*wxBLACK);
 }
@@ -71,14 +76,21 @@ void CVelkorPrintout::WrapLine(wxDC& dc, const wxString& line) {
 }
 
 void CVelkorPrintout::OnPreparePrinting() {
-  wxDC* dc = GetDC();
-  if (dc == nullptr) return;
-  PrepareDC(*dc);
-  m_nRowHeight = std::max(dc->GetCharHeight(), 1);
+  // Paginated on a screen DC working in points: a preview asks for the page
+  // count before it hands out a DC, and text measures alike in points.
+  ComputeArea();
+  wxBitmap pixel(1, 1);
+  wxMemoryDC dc(pixel);
+  int ppiX = 0, ppiY = 0;
+  GetPPIScreen(&ppiX, &ppiY);
+  if (ppiX <= 0 || ppiY <= 0) ppiX = ppiY = 96;
+  dc.SetUserScale(static_cast<double>(ppiX) / POINTS_PER_INCH, static_cast<double>(ppiY) / POINTS_PER_INCH);
+  dc.SetFont(wxFontInfo(FONT_POINTS).Family(wxFONTFAMILY_MODERN));
+  m_nRowHeight = std::max(dc.GetCharHeight(), 1);
   m_nRowsPerPage = std::max(m_area.height / m_nRowHeight, 1);
   m_rows.clear();
   m_pageStarts.clear();
-  for (const wxString& line : wxSplit(m_text, '\n', '\0')) WrapLine(*dc, line);
+  for (const wxString& line : wxSplit(m_text, '\n', '\0')) WrapLine(dc, line);
   for (std::size_t row = 0; row < m_rows.size(); row += static_cast<std::size_t>(m_nRowsPerPage)) {
     m_pageStarts.push_back(row);
   }

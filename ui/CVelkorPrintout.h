@@ -19,6 +19,7 @@ class CVelkorPrintout : public wxPrintout {
   int GetPageCount() const { return static_cast<int>(m_pageStarts.size()); }
 
  private:
+  void ComputeArea();
   void PrepareDC(wxDC& dc);
   void WrapLine(wxDC& dc, const wxString& line);
 

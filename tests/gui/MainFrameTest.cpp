@@ -1,6 +1,8 @@
 // Start-up, the main frame's menus, bars and accelerators, the enabling of
 // the commands, the info window and the recent-file list.
 
+#include <algorithm>
+
 #include <wx/accel.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -206,6 +208,51 @@ TEST_F(GuiTest, InfoWindowGreysItsCommandWhileOpenIgnoresEnterAndShowsTheLastFai
   EXPECT_TRUE(info.m_bOpen);
   ASSERT_NE(info.GetWindow(), nullptr);
   EXPECT_EQ(XRCCTRL(*info.GetWindow(), "IDC_INFO", wxTextCtrl)->GetValue().utf8_string(), detail);
+}
+
+}  // namespace
+}  // namespace velkor::test
+
+namespace velkor::test {
+namespace {
+
+using namespace velkor::ui;
+
+// A modal dialog of ours: records its title and the texts of its controls.
+class ExpectDialog : public wxExpectModalBase<wxDialog, ExpectDialog> {
+ public:
+  explicit ExpectDialog(std::vector<std::string>* texts) : m_texts(texts) {}
+
+ protected:
+  int OnInvoked(wxDialog* dialog) const override {
+    m_texts->push_back(dialog->GetTitle().utf8_string());
+    for (const wxWindow* child : dialog->GetChildren()) m_texts->push_back(child->GetLabel().utf8_string());
+    return wxID_OK;
+  }
+
+ private:
+  std::vector<std::string>* m_texts;
+};
+
+TEST_F(GuiTest, AboutCommandShowsTheAboutBox) {
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  EXPECT_TRUE(IsCommandEnabled(m_pFrame, ID_APP_ABOUT));
+  std::vector<std::string> texts;
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_APP_ABOUT), ExpectDialog(&texts));
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "关于 VelkorPC");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "VelkorPC 1.0 版 (Release)"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "确定"), texts.end());
+}
+
+TEST_F(GuiTest, DroppedFileOpensAsTheDocument) {
+  WriteFileBytes(m_dir.File("dropped.qzc"), GBK_PROGRAM);
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  auto* files = new wxString[2]{wxString::FromUTF8(m_dir.File("dropped.qzc")), "/ignored/second.qzc"};
+  wxDropFilesEvent drop(wxEVT_DROP_FILES, 2, files);  // takes the array
+  View()->ProcessWindowEvent(drop);
+  EXPECT_EQ(m_pFrame->GetTitle().utf8_string(), "dropped.qzc - VelkorPC");
+  EXPECT_EQ(m_pFrame->GetRecentFiles().front().utf8_string(), m_dir.File("dropped.qzc"));
 }
 
 }  // namespace
