@@ -257,3 +257,29 @@ TEST_F(GuiTest, DroppedFileOpensAsTheDocument) {
 
 }  // namespace
 }  // namespace velkor::test
+
+namespace velkor::test {
+namespace {
+
+using namespace velkor::ui;
+
+TEST_F(GuiTest, ViewMenuHidesAndShowsEachBarWithItsTick) {
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  struct Bar {
+    int command;
+    wxWindow* window;
+  };
+  for (const Bar& bar : {Bar{ID_VIEW_TOOLBAR, m_pFrame->GetToolBar()}, Bar{ID_VIEW_STATUS_BAR, m_pFrame->GetStatusBar()}}) {
+    m_pFrame->GetMenuBar()->UpdateMenus();
+    EXPECT_TRUE(m_pFrame->GetMenuBar()->IsChecked(bar.command));
+    RunCommand(m_pFrame, bar.command);
+    EXPECT_FALSE(bar.window->IsShown());
+    m_pFrame->GetMenuBar()->UpdateMenus();
+    EXPECT_FALSE(m_pFrame->GetMenuBar()->IsChecked(bar.command));
+    RunCommand(m_pFrame, bar.command);
+    EXPECT_TRUE(bar.window->IsShown());
+  }
+}
+
+}  // namespace
+}  // namespace velkor::test
