@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int POINTS_PER_INCH = 72;
-constexpr int MARGIN_POINTS = 54;  // three quarters of an inch all round
+constexpr int DEFAULT_SCREEN_PPI = 96;
+constexpr double MARGIN_INCHES = 0.75;  // all round
 constexpr int FONT_POINTS = 10;
 constexpr int TAB_WIDTH = 8;
 
@@ -30,27 +30,27 @@ CVelkorPrintout::CVelkorPrintout(const wxString& text, const wxString& title)
     : wxPrintout(title), m_text(text) {}
 
 void CVelkorPrintout::ComputeArea() {
-  int ppiX = 0, ppiY = 0;
-  GetPPIPrinter(&ppiX, &ppiY);
+  // The page in screen pixels, so text measured on the screen paginates as
+  // it prints (the print DC is mapped the same way, see PrepareDC).
+  int screenX = 0, screenY = 0;
+  GetPPIScreen(&screenX, &screenY);
+  if (screenX <= 0 || screenY <= 0) screenX = screenY = DEFAULT_SCREEN_PPI;
+  int printerX = 0, printerY = 0;
+  GetPPIPrinter(&printerX, &printerY);
   int pixelsX = 0, pixelsY = 0;
   GetPageSizePixels(&pixelsX, &pixelsY);
   // Without a printer's figures, an A4 page.
-  const int pageWidth = ppiX > 0 && pixelsX > 0 ? pixelsX * POINTS_PER_INCH / ppiX : 595;
-  const int pageHeight = ppiY > 0 && pixelsY > 0 ? pixelsY * POINTS_PER_INCH / ppiY : 842;
-  m_area = wxRect(MARGIN_POINTS, MARGIN_POINTS, std::max(pageWidth - 2 * MARGIN_POINTS, POINTS_PER_INCH),
-                  std::max(pageHeight - 2 * MARGIN_POINTS, POINTS_PER_INCH));
+  const double inchesWide = printerX > 0 && pixelsX > 0 ? static_cast<double>(pixelsX) / printerX : 8.27;
+  const double inchesHigh = printerY > 0 && pixelsY > 0 ? static_cast<double>(pixelsY) / printerY : 11.69;
+  const int marginX = static_cast<int>(MARGIN_INCHES * screenX);
+  const int marginY = static_cast<int>(MARGIN_INCHES * screenY);
+  const int width = static_cast<int>(inchesWide * screenX) - 2 * marginX;
+  const int height = static_cast<int>(inchesHigh * screenY) - 2 * marginY;
+  m_area = wxRect(marginX, marginY, std::max(width, screenX), std::max(height, screenY));
 }
 
 void CVelkorPrintout::PrepareDC(wxDC& dc) {
-  // Draw in points: the page as the printer has it, scaled down to what a
-  // preview's DC offers.
-  int pixelsX = 0, pixelsY = 0;
-  GetPageSizePixels(&pixelsX, &pixelsY);
-  int dcWidth = 0, dcHeight = 0;
-  dc.GetSize(&dcWidth, &dcHeight);
-  const double pointsWide = m_area.width + 2.0 * MARGIN_POINTS;
-  const double scale = dcWidth > 0 ? dcWidth / pointsWide : 1.0;
-  dc.SetUserScale(scale, scale);
+  MapScreenSizeToPage();
   dc.SetFont(wxFontInfo(FONT_POINTS).Family(wxFONTFAMILY_MODERN));
   dc.SetTextForeground(*wxBLACK);
 }
@@ -76,15 +76,11 @@ void CVelkorPrintout::WrapLine(wxDC& dc, const wxString& line) {
 }
 
 void CVelkorPrintout::OnPreparePrinting() {
-  // Paginated on a screen DC working in points: a preview asks for the page
-  // count before it hands out a DC, and text measures alike in points.
+  // Paginated on a screen DC: a preview asks for the page count before it
+  // hands out a DC of its own.
   ComputeArea();
   wxBitmap pixel(1, 1);
   wxMemoryDC dc(pixel);
-  int ppiX = 0, ppiY = 0;
-  GetPPIScreen(&ppiX, &ppiY);
-  if (ppiX <= 0 || ppiY <= 0) ppiX = ppiY = 96;
-  dc.SetUserScale(static_cast<double>(ppiX) / POINTS_PER_INCH, static_cast<double>(ppiY) / POINTS_PER_INCH);
   dc.SetFont(wxFontInfo(FONT_POINTS).Family(wxFONTFAMILY_MODERN));
   m_nRowHeight = std::max(dc.GetCharHeight(), 1);
   m_nRowsPerPage = std::max(m_area.height / m_nRowHeight, 1);

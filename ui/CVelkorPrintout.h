@@ -26,7 +26,7 @@ class CVelkorPrintout : public wxPrintout {
   wxString m_text;
   std::vector<wxString> m_rows;
   std::vector<std::size_t> m_pageStarts;  // index of each page's first row
-  wxRect m_area;                          // printable area in points
+  wxRect m_area;                          // printable area in screen pixels
   int m_nRowHeight = 1;
   int m_nRowsPerPage = 1;
 };

@@ -15,7 +15,6 @@
 #include "ui/CTranslateDlg.h"
 
 class CVelkorDoc;
-class wxPrintDialogData;
 
 class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
  public:
