@@ -32,24 +32,8 @@ bool CParamDownload::CheckInput() {
 
 bool CParamDownload::Start() {
   if (!OpenAndCheck()) return false;
-  BeginTransfer(wire::PARAMS.start);
-  m_progress.SetRange(PROGRESS_RANGE);
-  m_progress.SetStep(1);
+  BeginTransfer(wire::PARAMS.start, PROGRESS_RANGE);
   return true;
-}
-
-void CParamDownload::Tick() {
-  ++m_nTicks;
-  switch (LinkState()) {
-    case LINK_WAIT_START:
-      TickWaitStart();
-      break;
-    case LINK_SENDING:
-      TickSending();
-      break;
-    default:
-      break;
-  }
 }
 
 void CParamDownload::TickWaitStart() {

@@ -26,7 +26,6 @@ class CParamDownload : public CTransfer {
   // and sends 0x05.
   bool CheckInput() override;
   bool Start() override;
-  void Tick() override;
   int TickPeriodMs() const override { return TICK_PERIOD_MS; }
 
   std::string m_strFilePath;
@@ -36,8 +35,8 @@ class CParamDownload : public CTransfer {
  private:
   // Opens the file and checks its first line; the file stays open on success.
   bool OpenAndCheck();
-  void TickWaitStart();
-  void TickSending();
+  void TickWaitStart() override;
+  void TickSending() override;
   // The next line into m_strLine without its line end; false (and an empty
   // m_strLine) at the end of the file.
   bool ReadLine();

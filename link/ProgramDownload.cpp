@@ -33,26 +33,10 @@ bool CProgramDownload::CheckInput() {
 
 bool CProgramDownload::Start() {
   if (!OpenAndCheck()) return false;
-  BeginTransfer(wire::PROGRAM.start);
   // The progress bar holds 16 bits; a larger file fills it before the end
   // rather than wrapping round to a nonsense range.
-  m_progress.SetRange(std::min(m_fileObj.CountPieces(), PROGRESS_RANGE_MAX));
-  m_progress.SetStep(1);
+  BeginTransfer(wire::PROGRAM.start, std::min(m_fileObj.CountPieces(), PROGRESS_RANGE_MAX));
   return true;
-}
-
-void CProgramDownload::Tick() {
-  ++m_nTicks;
-  switch (LinkState()) {
-    case LINK_WAIT_START:
-      TickWaitStart();
-      break;
-    case LINK_SENDING:
-      TickSending();
-      break;
-    default:
-      break;
-  }
 }
 
 void CProgramDownload::TickWaitStart() {

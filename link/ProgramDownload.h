@@ -22,7 +22,6 @@ class CProgramDownload : public CTransfer {
   // progress range to the file's block count (at most 65535).
   bool CheckInput() override;
   bool Start() override;
-  void Tick() override;
   int TickPeriodMs() const override { return TICK_PERIOD_MS; }
 
   std::string m_strFilePath;
@@ -31,8 +30,8 @@ class CProgramDownload : public CTransfer {
  private:
   // Opens the file and checks its header; the file stays open on success.
   bool OpenAndCheck();
-  void TickWaitStart();
-  void TickSending();
+  void TickWaitStart() override;
+  void TickSending() override;
   void SendNumberBlock();
   // Reads the next piece into m_byBlock and sends it, or ends the transfer
   // when the file is exhausted.

@@ -44,24 +44,8 @@ bool CScreenDownload::Start() {
     ShowMessage(FormatWithPath(MSG_CANNOT_OPEN_FILE, datPath));
     return false;
   }
-  BeginTransfer(wire::SCREEN.start);
-  m_progress.SetRange(SCREEN_BLOCKS);
-  m_progress.SetStep(1);
+  BeginTransfer(wire::SCREEN.start, SCREEN_BLOCKS);
   return true;
-}
-
-void CScreenDownload::Tick() {
-  ++m_nTicks;
-  switch (LinkState()) {
-    case LINK_WAIT_START:
-      TickWaitStart();
-      break;
-    case LINK_SENDING:
-      TickSending();
-      break;
-    default:
-      break;
-  }
 }
 
 void CScreenDownload::TickWaitStart() {

@@ -28,7 +28,6 @@ class CScreenDownload : public CTransfer {
   // shows its message and sends nothing. Then hides the dialog and sends 0x08.
   bool CheckInput() override;
   bool Start() override;
-  void Tick() override;
   int TickPeriodMs() const override { return TICK_PERIOD_MS; }
 
   std::string m_strFilePath;
@@ -40,8 +39,8 @@ class CScreenDownload : public CTransfer {
   ScreenTarget Target() const;
   // Range checks, then the bitmap's checks and conversion.
   std::optional<ScreenData> CheckedScreen();
-  void TickWaitStart();
-  void TickSending();
+  void TickWaitStart() override;
+  void TickSending() override;
   // Up to 16 bytes of the data file into m_byBlock; the count read.
   std::size_t ReadDataBlock();
   void CloseFile() override;

@@ -19,7 +19,7 @@ void CTransfer::SetLinkState(int state) {
   if (m_pSerial) m_pSerial->m_nLinkState = state;
 }
 
-void CTransfer::BeginTransfer(std::uint8_t startByte) {
+void CTransfer::BeginTransfer(std::uint8_t startByte, int progressRange) {
   m_host.HideDialog();
   m_nTicks = 0;
   m_bRunning = true;
@@ -27,6 +27,17 @@ void CTransfer::BeginTransfer(std::uint8_t startByte) {
   SendByte(startByte);
   SetLinkState(LINK_WAIT_START);
   m_host.ShowProgress();
+  m_progress.SetRange(progressRange);
+  m_progress.SetStep(1);
+}
+
+void CTransfer::Tick() {
+  ++m_nTicks;
+  // Any other state (connected, idle after a time-out) is not ours to act on.
+  if (LinkState() == LINK_WAIT_START)
+    TickWaitStart();
+  else if (LinkState() == LINK_SENDING)
+    TickSending();
 }
 
 void CTransfer::SendByte(std::uint8_t byte) {

@@ -53,7 +53,8 @@ class CTransfer {
   // Checks the input and sends the start byte. False, with the message shown
   // and nothing sent, when a check fails.
   virtual bool Start() = 0;
-  virtual void Tick() = 0;
+  // One timer period: counts the tick and runs the step of the link state.
+  void Tick();
   virtual int TickPeriodMs() const = 0;
 
   // Between a successful Start() and the end or time-out.
@@ -73,9 +74,14 @@ class CTransfer {
   int LinkState() const { return m_pSerial ? m_pSerial->m_nLinkState : LINK_IDLE; }
   void SetLinkState(int state);
 
+  // The tick's step while the start byte waits for its answer, and while
+  // data packets are being sent.
+  virtual void TickWaitStart() = 0;
+  virtual void TickSending() = 0;
+
   // Hides the dialog, resets the tick count, sends `startByte`, enters
-  // LINK_WAIT_START and shows the progress window.
-  void BeginTransfer(std::uint8_t startByte);
+  // LINK_WAIT_START and shows the progress window with 0..progressRange.
+  void BeginTransfer(std::uint8_t startByte, int progressRange);
   void SendByte(std::uint8_t byte);
   // `command`, the 16 bytes of m_byBlock, `trailer`.
   void SendBlock(std::uint8_t command, std::uint8_t trailer);
