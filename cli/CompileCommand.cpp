@@ -20,6 +20,12 @@ namespace {
 // OBJ defaults to SRC with the extension .qzo; --list prints each program
 // line's number, record and text after label substitution.
 constexpr const char* COMPILE_USAGE = "velkor compile SRC [-o OBJ] [--list]";
+constexpr const char* COMPILE_HELP =
+    "velkor compile SRC [-o OBJ] [--list]\n"
+    "                                          compile a program (GBK text) into an object file,\n"
+    "                                          by default SRC with the extension .qzo; exit 0\n"
+    "                                          compiled, 1 faulty line or no END, 2 OBJ cannot be\n"
+    "                                          written; --list shows each line with its record";
 
 struct CompileArgs {
   std::string source;
@@ -131,7 +137,7 @@ int RunCompile(const std::vector<std::string>& args) {
   return ExitCodeFor(outcome);
 }
 
-const CommandRegistration REGISTRATION({"compile", 10, COMPILE_USAGE, RunCompile});
+const CommandRegistration REGISTRATION({"compile", 10, COMPILE_HELP, RunCompile});
 
 }  // namespace
 

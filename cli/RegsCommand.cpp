@@ -194,8 +194,13 @@ int RunRegs(const std::vector<std::string>& args) {
 
 const CommandRegistration g_registration({"regs", 60,
                                           "velkor regs new FILE\n"
+                                          "                                          make a register file holding only its header\n"
                                           "velkor regs get FILE [FIRST [COUNT]]\n"
-                                          "velkor regs set FILE Sn=VALUE ...",
+                                          "                                          print registers as S0000=value lines, from FIRST\n"
+                                          "                                          (default 0) to the end of the file or COUNT of them\n"
+                                          "velkor regs set FILE Sn=VALUE ...\n"
+                                          "                                          set registers (values of at most 9 characters);\n"
+                                          "                                          the file is rewritten 24 registers at a time",
                                           RunRegs});
 
 }  // namespace
