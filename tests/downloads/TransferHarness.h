@@ -3,6 +3,7 @@
 // message sink, the progress window and the dialog of a transfer, so a test
 // sees what the user would: messages, progress calls, the dialog's end.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,9 +58,10 @@ struct TransferHarness {
 // `command`, `body`, `trailer`: one packet as it goes on the wire.
 inline std::vector<std::uint8_t> Packet(std::uint8_t command, const std::vector<std::uint8_t>& body,
                                         std::uint8_t trailer) {
-  std::vector<std::uint8_t> packet{command};
-  packet.insert(packet.end(), body.begin(), body.end());
-  packet.push_back(trailer);
+  std::vector<std::uint8_t> packet(body.size() + 2);
+  packet.front() = command;
+  std::copy(body.begin(), body.end(), packet.begin() + 1);
+  packet.back() = trailer;
   return packet;
 }
 
