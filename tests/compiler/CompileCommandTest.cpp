@@ -1,45 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace velkor {
 namespace {
 
 using test::FileExists;
+using test::ProgramResult;
 using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
 
-const std::string VELKOR = VELKOR_BINARY_DIR "/cli/velkor";
-
-struct RunResult {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 class CompilerCommand : public ::testing::Test {
  protected:
-  RunResult Velkor(const std::vector<std::string>& args) {
-    std::string command = Quote(VELKOR);
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    command += " >" + Quote(m_dir.File("stdout")) + " 2>" + Quote(m_dir.File("stderr"));
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(m_dir.File("stdout")),
-            ReadFileBytes(m_dir.File("stderr"))};
-  }
+  ProgramResult Velkor(const std::vector<std::string>& args) { return test::RunProgram(test::VelkorPath(), args); }
   std::string Source(const std::string& text) {
     WriteFileBytes(m_dir.File("prog.qzc"), text);
     return m_dir.File("prog.qzc");
@@ -49,7 +27,7 @@ class CompilerCommand : public ::testing::Test {
 };
 
 TEST_F(CompilerCommand, SuccessWritesTheDefaultTargetAndPrintsTheMessage) {
-  const RunResult run = Velkor({"compile", Source("MOV M10,100\r\nEND\r\n")});
+  const ProgramResult run = Velkor({"compile", Source("MOV M10,100\r\nEND\r\n")});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "编译成功！目标文件：" + m_dir.File("prog.qzo") + " !\n");
   EXPECT_EQ(run.err, "");
@@ -66,7 +44,7 @@ TEST_F(CompilerCommand, FaultsAndMissingEndExitWithOne) {
       {"MOV M1,1\r\n", "警告：程序缺少“End”！\n"},
   };
   for (const Case& c : cases) {
-    const RunResult run = Velkor({"compile", Source(c.source), "-o", m_dir.File("named.qzo")});
+    const ProgramResult run = Velkor({"compile", Source(c.source), "-o", m_dir.File("named.qzo")});
     EXPECT_EQ(run.exitCode, 1) << c.source;
     EXPECT_EQ(run.out, c.message);
     EXPECT_EQ(run.err, "");
@@ -74,14 +52,14 @@ TEST_F(CompilerCommand, FaultsAndMissingEndExitWithOne) {
   }
   std::string tooLong;
   for (int i = 0; i < 2049; ++i) tooLong += "INC M1\r\n";
-  const RunResult run = Velkor({"compile", Source(tooLong)});
+  const ProgramResult run = Velkor({"compile", Source(tooLong)});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "程序超过 2048 行！\n");
   EXPECT_EQ(ReadFileBytes(m_dir.File("prog.qzo")), "This is VKR200S.qzo!");
 }
 
 TEST_F(CompilerCommand, ListingShowsNumbersRecordsAndSubstitutedLines) {
-  const RunResult run = Velkor({"compile", "--list", Source("LOOP: INC M1 ; count\r\n\r\nJMP LOOP\r\nEND\r\n")});
+  const ProgramResult run = Velkor({"compile", "--list", Source("LOOP: INC M1 ; count\r\n\r\nJMP LOOP\r\nEND\r\n")});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out,
             "    1  05 04 00 00 00 00 00 01 00 00 00 00 00 00 00 00  INC M1\n"
@@ -90,7 +68,7 @@ TEST_F(CompilerCommand, ListingShowsNumbersRecordsAndSubstitutedLines) {
             "编译成功！目标文件：" + m_dir.File("prog.qzo") + " !\n");
 
   // The faulty line is listed without a record; GBK text shows as UTF-8.
-  const RunResult fault = Velkor({"compile", Source("INC M1\r\n\xC2\xED\xB4\xEF M1\r\nEND"), "--list"});
+  const ProgramResult fault = Velkor({"compile", Source("INC M1\r\n\xC2\xED\xB4\xEF M1\r\nEND"), "--list"});
   EXPECT_EQ(fault.exitCode, 1);
   EXPECT_EQ(fault.out,
             "    1  05 04 00 00 00 00 00 01 00 00 00 00 00 00 00 00  INC M1\n"
@@ -100,7 +78,7 @@ TEST_F(CompilerCommand, ListingShowsNumbersRecordsAndSubstitutedLines) {
 
 TEST_F(CompilerCommand, UnwritableTargetExitsWithTwoAndSaysWhy) {
   const std::string target = m_dir.File("missing/out.qzo");
-  const RunResult run = Velkor({"compile", Source("END"), "-o", target});
+  const ProgramResult run = Velkor({"compile", Source("END"), "-o", target});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "不能生成文件： " + target + " ！\n" + target + ": No such file or directory\n");
@@ -108,7 +86,7 @@ TEST_F(CompilerCommand, UnwritableTargetExitsWithTwoAndSaysWhy) {
 
 TEST_F(CompilerCommand, UnreadableSourceAndWrongArgumentsExitWithTwo) {
   const std::string absent = m_dir.File("absent.qzc");
-  const RunResult missing = Velkor({"compile", absent});
+  const ProgramResult missing = Velkor({"compile", absent});
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "velkor compile: cannot read " + absent + ": No such file or directory\n");
@@ -127,7 +105,7 @@ TEST_F(CompilerCommand, UnreadableSourceAndWrongArgumentsExitWithTwo) {
       {{"compile", source, "--lst"}, "unknown option"},
   };
   for (const Case& c : cases) {
-    const RunResult run = Velkor(c.args);
+    const ProgramResult run = Velkor(c.args);
     EXPECT_EQ(run.exitCode, 2) << c.why;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, std::string("velkor compile: ") + c.why + "\nusage: velkor compile SRC [-o OBJ] [--list]\n");
@@ -149,7 +127,7 @@ TEST_F(CompilerCommand, RefusesToWriteTheObjectOverItsSource) {
       {{"compile", objectNamed}, objectNamed},
   };
   for (const Case& c : cases) {
-    const RunResult run = Velkor(c.args);
+    const ProgramResult run = Velkor(c.args);
     EXPECT_EQ(run.exitCode, 2) << c.path;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "velkor compile: the object file " + c.path + " is the source itself\n");
@@ -160,13 +138,13 @@ TEST_F(CompilerCommand, RefusesToWriteTheObjectOverItsSource) {
 
 TEST_F(CompilerCommand, ExampleProgramCompiles) {
   const std::string target = m_dir.File("blink.qzo");
-  const RunResult run = Velkor({"compile", VELKOR_SOURCE_DIR "/examples/blink.qzc", "-o", target});
+  const ProgramResult run = Velkor({"compile", VELKOR_SOURCE_DIR "/examples/blink.qzc", "-o", target});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_EQ(run.out, "编译成功！目标文件：" + target + " !\n");
 }
 
 TEST_F(CompilerCommand, HelpListsTheCompileUsage) {
-  const RunResult run = Velkor({"--help"});
+  const ProgramResult run = Velkor({"--help"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("\nvelkor compile SRC [-o OBJ] [--list]\n"), std::string::npos) << run.out;
 }

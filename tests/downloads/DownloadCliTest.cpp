@@ -3,15 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compiler/Translate.h"
 #include "downloads/BitmapMaker.h"
-#include "downloads/ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "files/RegisterFormat.h"
 #include "link/ScreenData.h"
 #include "link/SerialPort.h"
@@ -21,11 +23,11 @@ namespace velkor {
 namespace {
 
 using test::Hex;
-using test::ProcessResult;
+using test::ProgramResult;
 using test::SimProcess;
 using test::TempDir;
 
-constexpr int COMMAND_TIMEOUT_MS = 120000;
+constexpr int COMMAND_TIMEOUT_SECONDS = 120;
 
 // Forty records and the END record, as the compiler lays out a program.
 std::string ProgramBody() {
@@ -60,15 +62,20 @@ class DownloadCliTest : public ::testing::Test {
     test::WriteFileBytes(bmpPath, test::MakeScreenBitmap(Pattern));
   }
 
-  ProcessResult Velkor(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{test::VelkorPath()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return test::RunProcess(argv, {"XDG_DATA_HOME=" + dir.File("data"), "XDG_CONFIG_HOME=" + dir.File("config")},
-                            COMMAND_TIMEOUT_MS);
+  ProgramResult Velkor(const std::vector<std::string>& args) {
+    return test::RunProgram(test::VelkorPath(), args,
+                            {{"XDG_DATA_HOME", dir.File("data")}, {"XDG_CONFIG_HOME", dir.File("config")}},
+                            COMMAND_TIMEOUT_SECONDS);
   }
 
+  // The simulator stores a download once its last byte is in, which can be
+  // just after velkor has ended (the end byte gets no answer), so the file
+  // is waited for (generously, ending as soon as it is there).
   std::string Stored(const std::string& store, const std::string& name) {
     std::string path = store + "/" + name;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!test::FileExists(path) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return test::FileExists(path) ? test::ReadFileBytes(path) : "(missing " + name + ")";
   }
 
@@ -100,21 +107,21 @@ TEST_P(DownloadCliModeTest, SimulatorStoresExactlyWhatWasSent) {
   std::string mode = GetParam();
   if (mode == "repeats") options.insert(options.end(), {"--repeat-every", "3"});
   if (mode == "stray") options.push_back("--stray-byte");
-  SimProcess sim(dir.path(), options);
-  ASSERT_FALSE(sim.Device().empty()) << sim.Errors();
+  SimProcess sim(options);
+  ASSERT_FALSE(sim.device().empty()) << sim.Errors();
   std::string store = dir.File("store");
 
-  ProcessResult program = Velkor({"download", "program", "--port", sim.Device(), objPath, "--number", "7"});
+  ProgramResult program = Velkor({"download", "program", "--port", sim.device(), objPath, "--number", "7"});
   EXPECT_EQ(program.exitCode, 0) << program.err;
   EXPECT_EQ(program.out, "");
   EXPECT_EQ(Stored(store, "program-007.bin"), ProgramAsReceived());
 
-  ProcessResult params = Velkor({"download", "params", "--port", sim.Device(), datPath});
+  ProgramResult params = Velkor({"download", "params", "--port", sim.device(), datPath});
   EXPECT_EQ(params.exitCode, 0) << params.err;
   std::vector<std::uint8_t> packets = Hex(REGISTER_PACKETS);
   EXPECT_EQ(Stored(store, "params-page-001.bin"), std::string(packets.begin(), packets.end()));
 
-  ProcessResult screen = Velkor({"download", "screen", "--port", sim.Device(), bmpPath, "--kind", "param",
+  ProgramResult screen = Velkor({"download", "screen", "--port", sim.device(), bmpPath, "--kind", "param",
                                  "--number", "12", "--regs", "100,200,300,4095"});
   EXPECT_EQ(screen.exitCode, 0) << screen.err;
   EXPECT_EQ(Stored(store, "screen-param-012.dat"), ExpectedScreen());
@@ -137,20 +144,20 @@ TEST_F(DownloadCliTest, SilentControllerEndsEachDownloadWithTheMessageAndFreesTh
   };
   // Each waits out its silence limit; they run side by side to keep the test short.
   std::vector<std::unique_ptr<SimProcess>> sims;
-  std::vector<std::future<ProcessResult>> runs;
+  std::vector<std::future<ProgramResult>> runs;
   for (const auto& c : cases) {
-    sims.push_back(std::make_unique<SimProcess>(dir.path(), std::vector<std::string>{"--silent-after", c.silentAfter}));
-    ASSERT_FALSE(sims.back()->Device().empty()) << sims.back()->Errors();
-    std::vector<std::string> args{"download", c.kind, "--port", sims.back()->Device(), c.file};
+    sims.push_back(std::make_unique<SimProcess>(std::vector<std::string>{"--silent-after", c.silentAfter}));
+    ASSERT_FALSE(sims.back()->device().empty()) << sims.back()->Errors();
+    std::vector<std::string> args{"download", c.kind, "--port", sims.back()->device(), c.file};
     runs.push_back(std::async(std::launch::async, [this, args]() { return Velkor(args); }));
   }
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    ProcessResult result = runs[i].get();
+    ProgramResult result = runs[i].get();
     const char* kind = cases[i].kind;
     EXPECT_EQ(result.exitCode, 1) << kind << ": " << result.err;
     EXPECT_NE(result.err.find("控制器无应答！\n"), std::string::npos) << kind << ": " << result.err;
     CSerialPort again;
-    EXPECT_TRUE(again.Open(sims[i]->Device(), 9600)) << kind << ": " << again.LastOpenError();
+    EXPECT_TRUE(again.Open(sims[i]->device(), 9600)) << kind << ": " << again.LastOpenError();
   }
 }
 
@@ -180,30 +187,30 @@ TEST_F(DownloadCliTest, BadInputIsRefusedBeforeThePortIsTouched) {
        "velkor download: --page needs a number"},
   };
   for (const auto& c : cases) {
-    ProcessResult result = Velkor(c.args);
+    ProgramResult result = Velkor(c.args);
     EXPECT_EQ(result.exitCode, 2) << c.message << "\n" << result.err;
     EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.message);
   }
 }
 
 TEST_F(DownloadCliTest, MissingPortFailsTheConnect) {
-  ProcessResult result = Velkor({"download", "program", "--port", dir.File("no-tty"), objPath});
+  ProgramResult result = Velkor({"download", "program", "--port", dir.File("no-tty"), objPath});
   EXPECT_EQ(result.exitCode, 1) << result.err;
   EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "串口 " + dir.File("no-tty") + " 打开失败");
 }
 
 TEST_F(DownloadCliTest, TraceShowsBothDirections) {
-  SimProcess sim(dir.path(), {});
-  ASSERT_FALSE(sim.Device().empty()) << sim.Errors();
+  SimProcess sim;
+  ASSERT_FALSE(sim.device().empty()) << sim.Errors();
   test::WriteFileBytes(objPath, g_strObjHeader);
-  ProcessResult result = Velkor({"download", "program", "--port", sim.Device(), objPath, "--trace"});
+  ProgramResult result = Velkor({"download", "program", "--port", sim.device(), objPath, "--trace"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err,
             "> 01\n< 01\n> 02\n< 02\nprogress 0/0\n> 12 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n< 12\n> 04 88\n");
 }
 
 TEST_F(DownloadCliTest, ConvertWritesTheScreenDataAndAPreviewOfTheDisplay) {
-  ProcessResult result = Velkor({"screen", "convert", bmpPath, dir.File("out.dat"), "--preview", dir.File("p.png")});
+  ProgramResult result = Velkor({"screen", "convert", bmpPath, dir.File("out.dat"), "--preview", dir.File("p.png")});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(test::ReadFileBytes(dir.File("out.dat")), ExpectedScreen());
@@ -219,7 +226,7 @@ TEST_F(DownloadCliTest, ConvertWritesTheScreenDataAndAPreviewOfTheDisplay) {
       {{"screen", "convert", bmpPath}, 2, "velkor screen: convert takes BMP and OUT.dat"},
   };
   for (const auto& c : refusals) {
-    ProcessResult refused = Velkor(c.args);
+    ProgramResult refused = Velkor(c.args);
     EXPECT_EQ(refused.exitCode, c.exitCode) << refused.err;
     EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')), c.firstLine);
   }
@@ -243,7 +250,7 @@ TEST_F(DownloadCliTest, ImageMagickBitmapConvertsAndDownloads) {
   std::string expected(1024, blackIsIndexZero ? '\0' : '\xFF');
   for (int j = 0; j < 64; ++j) expected[7 * 64 + j] = blackIsIndexZero ? '\xFF' : '\0';
 
-  ProcessResult converted = Velkor({"screen", "convert", bmp, dir.File("drawn.dat"), "--preview", dir.File("d.png")});
+  ProgramResult converted = Velkor({"screen", "convert", bmp, dir.File("drawn.dat"), "--preview", dir.File("d.png")});
   ASSERT_EQ(converted.exitCode, 0) << converted.err;
   EXPECT_EQ(test::ReadFileBytes(dir.File("drawn.dat")), expected);
   // The preview, read back by ImageMagick, is the display picture of those bytes.
@@ -253,9 +260,9 @@ TEST_F(DownloadCliTest, ImageMagickBitmapConvertsAndDownloads) {
       ScreenDataToDisplayGrey(reinterpret_cast<const std::uint8_t*>(expected.data()));
   EXPECT_EQ(test::ReadFileBytes(grey), std::string(display.begin(), display.end()));
 
-  SimProcess sim(dir.path(), {"--store", dir.File("store")});
-  ASSERT_FALSE(sim.Device().empty()) << sim.Errors();
-  ProcessResult sent = Velkor({"download", "screen", "--port", sim.Device(), bmp});
+  SimProcess sim({"--store", dir.File("store")});
+  ASSERT_FALSE(sim.device().empty()) << sim.Errors();
+  ProgramResult sent = Velkor({"download", "screen", "--port", sim.device(), bmp});
   EXPECT_EQ(sent.exitCode, 0) << sent.err;
   EXPECT_EQ(Stored(dir.File("store"), "screen-boot-000.dat"), expected);
 }

@@ -3,17 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
 
 #include "RegisterFileTestUtil.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace velkor {
 namespace {
@@ -21,6 +16,7 @@ namespace {
 using test::FullFile;
 using test::HeaderLine;
 using test::Named;
+using test::ProgramResult;
 using test::ReadFileBytes;
 using test::RegisterLine;
 using test::RegisterLines;
@@ -36,35 +32,13 @@ std::string Listing(int first, int last, std::string (*valueOf)(int)) {
   return lines;
 }
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
 class RegsCommandTest : public ::testing::Test {
  protected:
-  Outcome Velkor(std::vector<std::string> args) {
-    const std::string program = VELKOR_BINARY_DIR "/cli/velkor";
-    const std::string outPath = m_dir.File("stdout"), errPath = m_dir.File("stderr");
-    args.insert(args.begin(), {program, "regs"});
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome run;
-    int spawnError = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawnError, 0) << program;
-    int status = 0;
-    if (spawnError == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.out = ReadFileBytes(outPath);
-    run.err = ReadFileBytes(errPath);
+  ProgramResult Velkor(std::vector<std::string> args) {
+    const std::string program = test::VelkorPath();
+    args.insert(args.begin(), "regs");
+    ProgramResult run = test::RunProgram(program, args);
+    EXPECT_EQ(run.spawnError, 0) << program;
     return run;
   }
 
@@ -74,7 +48,7 @@ class RegsCommandTest : public ::testing::Test {
 
 TEST_F(RegsCommandTest, NewMakesTheHeaderOnlyFile) {
   WriteFileBytes(m_path, FullFile());
-  Outcome run = Velkor({"new", m_path});
+  ProgramResult run = Velkor({"new", m_path});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out + run.err, "");
   EXPECT_EQ(ReadFileBytes(m_path), "This is Par.dat for VKR200S. By QEN.\r\n");
@@ -82,14 +56,14 @@ TEST_F(RegsCommandTest, NewMakesTheHeaderOnlyFile) {
 
 TEST_F(RegsCommandTest, NewInAFolderThatIsNotThereFails) {
   const std::string path = m_dir.File("missing/Par.dat");
-  Outcome run = Velkor({"new", path});
+  ProgramResult run = Velkor({"new", path});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.err, "velkor regs: cannot create the register file: " + path + ": No such file or directory\n");
 }
 
 TEST_F(RegsCommandTest, SetWritesEachTouchedPageAndGetReadsItBack) {
   ASSERT_EQ(Velkor({"new", m_path}).exitCode, 0);
-  Outcome set = Velkor({"set", m_path, "S30=-7", "S0=12", "S0001= 5x", "S4095=+12345678", "S0=13"});
+  ProgramResult set = Velkor({"set", m_path, "S30=-7", "S0=12", "S0001= 5x", "S4095=+12345678", "S0=13"});
   EXPECT_EQ(set.exitCode, 0) << set.err;
   EXPECT_EQ(set.out + set.err, "");
   // Page 0 saved first on the header-only file: its other slots load empty;
@@ -101,7 +75,7 @@ TEST_F(RegsCommandTest, SetWritesEachTouchedPageAndGetReadsItBack) {
   // The last page runs from S4080 to S4103, so saving it leaves 4104 lines.
   EXPECT_EQ(ReadFileBytes(m_path), expected);
 
-  Outcome get = Velkor({"get", m_path, "S0000", "3"});
+  ProgramResult get = Velkor({"get", m_path, "S0000", "3"});
   EXPECT_EQ(get.exitCode, 0) << get.err;
   EXPECT_EQ(get.out, "S0000=13\nS0001= 5x\nS0002=\n");
   EXPECT_EQ(Velkor({"get", m_path, "29", "2"}).out, "S0029=0\nS0030=-7\n");
@@ -128,7 +102,7 @@ TEST_F(RegsCommandTest, GetListsTheRegisterLinesTheFileHolds) {
     WriteFileBytes(m_path, c.file);
     std::vector<std::string> args = {"get", m_path};
     args.insert(args.end(), c.range.begin(), c.range.end());
-    Outcome run = Velkor(args);
+    ProgramResult run = Velkor(args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, c.out);
   }
@@ -139,7 +113,7 @@ TEST_F(RegsCommandTest, AFileWithoutTheHeaderIsRefused) {
   WriteFileBytes(m_path, before);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"get", m_path}, std::vector<std::string>{"set", m_path, "S0=1"}}) {
-    Outcome run = Velkor(args);
+    ProgramResult run = Velkor(args);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, NOT_A_REGISTER_FILE);
@@ -173,7 +147,7 @@ TEST_F(RegsCommandTest, BadArgumentsChangeNothing) {
       {{}, "velkor regs: missing new, get or set"},
   };
   for (const Case& c : cases) {
-    Outcome run = Velkor(c.args);
+    ProgramResult run = Velkor(c.args);
     EXPECT_EQ(run.exitCode, 2) << c.firstErrorLine;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstErrorLine);
@@ -185,7 +159,7 @@ TEST_F(RegsCommandTest, BadArgumentsChangeNothing) {
 TEST_F(RegsCommandTest, AMissingFileIsNotCreatedBySetOrGet) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"get", m_path}, std::vector<std::string>{"set", m_path, "S0=1"}}) {
-    Outcome run = Velkor(args);
+    ProgramResult run = Velkor(args);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "velkor regs: cannot open " + m_path + ": No such file or directory\n");
   }
@@ -198,7 +172,7 @@ TEST_F(RegsCommandTest, AFailedSaveExitsWithOneAndLeavesThatPageAsItWas) {
   ASSERT_EQ(Velkor({"new", m_path}).exitCode, 0);
   ASSERT_EQ(Velkor({"set", m_path, "S50=5"}).exitCode, 0);
   const std::string before = ReadFileBytes(m_path);
-  Outcome run = Velkor({"set", m_path, "S60=6", "S1=1"});
+  ProgramResult run = Velkor({"set", m_path, "S60=6", "S1=1"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "velkor regs: registers S0000 to S0023 not saved: " + m_path +
                          ": line 26 is too short to carry its register number\n");

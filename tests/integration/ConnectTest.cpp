@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "integration/ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "link/SerialDevice.h"
 #include "support/TempDir.h"
 
@@ -17,12 +17,12 @@ using Lines = std::vector<std::string>;
 TEST(ConnectCommandTest, SucceedsAgainstTheSimulatorAndTheLogShowsTheExchange) {
   TempDir dir;
   SimProcess sim({"--log", dir.File("line.log")});
-  ASSERT_TRUE(sim.ok());
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
 
   // Twice: the simulator keeps serving after the PC closed the device.
   for (int round = 1; round <= 2; ++round) {
     ProgramResult connect = RunProgram(VelkorPath(), {"connect", "--port", sim.device()});
-    EXPECT_EQ(connect.exitStatus, 0) << connect.err;
+    EXPECT_EQ(connect.exitCode, 0) << connect.err;
     EXPECT_EQ(connect.out, "controller answered on " + sim.device() + "\n");
     EXPECT_EQ(connect.err, "");
   }
@@ -33,7 +33,7 @@ TEST(ConnectCommandTest, SucceedsAgainstTheSimulatorAndTheLogShowsTheExchange) {
 TEST(ConnectCommandTest, FindsTheSimulatorThroughAComNameAndItsLink) {
   TempDir dir;
   SimProcess sim({"--link", dir.File("vkr200s")});
-  ASSERT_TRUE(sim.ok());
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
   struct stat info {};
   ASSERT_EQ(lstat(dir.File("vkr200s").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
@@ -42,7 +42,7 @@ TEST(ConnectCommandTest, FindsTheSimulatorThroughAComNameAndItsLink) {
 
   ProgramResult connect =
       RunProgram(VelkorPath(), {"connect", "--port", "COM2", "--baud", "19200"}, {{"XDG_CONFIG_HOME", dir.path()}});
-  EXPECT_EQ(connect.exitStatus, 0) << connect.err;
+  EXPECT_EQ(connect.exitCode, 0) << connect.err;
   EXPECT_EQ(connect.out, "controller answered on COM2\n");
 
   EXPECT_EQ(sim.Stop(), 0);
@@ -52,9 +52,9 @@ TEST(ConnectCommandTest, FindsTheSimulatorThroughAComNameAndItsLink) {
 TEST(ConnectCommandTest, ASilentControllerFailsAfterAboutTenSeconds) {
   TempDir dir;
   SimProcess sim({"--silent-after", "0", "--log", dir.File("line.log")});
-  ASSERT_TRUE(sim.ok());
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
   ProgramResult connect = RunProgram(VelkorPath(), {"connect", "--port", sim.device()});
-  EXPECT_EQ(connect.exitStatus, 1);
+  EXPECT_EQ(connect.exitCode, 1);
   EXPECT_EQ(connect.err, "控制器连接：失败！\n");
   EXPECT_EQ(connect.out, "");
   // The 20th tick of 500 ms; the upper bound only says it did not hang.
@@ -67,9 +67,9 @@ TEST(ConnectCommandTest, ASilentControllerFailsAfterAboutTenSeconds) {
 TEST(ConnectCommandTest, ToleratesAStrayByteAndALateAnswerAtTheLineRate) {
   TempDir dir;
   SimProcess sim({"--stray-byte", "--delay", "600", "--baud", "1200", "--pace", "--log", dir.File("line.log")});
-  ASSERT_TRUE(sim.ok());
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
   ProgramResult connect = RunProgram(VelkorPath(), {"connect", "--port", sim.device()});
-  EXPECT_EQ(connect.exitStatus, 0) << connect.err;
+  EXPECT_EQ(connect.exitCode, 0) << connect.err;
   EXPECT_EQ(sim.Stop(), 0);
 
   std::vector<LoggedByte> log = ReadSimLog(dir.File("line.log"));
@@ -83,17 +83,17 @@ TEST(ConnectCommandTest, ToleratesAStrayByteAndALateAnswerAtTheLineRate) {
 
 TEST(ConnectCommandTest, APortThatCannotBeOpenedKeepsTheMessageAndGivesTheReason) {
   ProgramResult missing = RunProgram(VelkorPath(), {"connect", "--port", "/dev/velkor-no-such-tty"});
-  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "串口 /dev/velkor-no-such-tty 打开失败\n/dev/velkor-no-such-tty: no such device\n");
 
   SimProcess sim;
-  ASSERT_TRUE(sim.ok());
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
   std::unique_ptr<ISerialDevice> holder = MakePosixSerialDevice();
   std::string reason;
   ASSERT_TRUE(holder->Open(sim.device(), 9600, &reason)) << reason;
   ProgramResult busy = RunProgram(VelkorPath(), {"connect", "--port", sim.device()});
-  EXPECT_EQ(busy.exitStatus, 1);
+  EXPECT_EQ(busy.exitCode, 1);
   EXPECT_EQ(busy.err, "串口 " + sim.device() + " 打开失败\n" + sim.device() + ": device busy (used by another program)\n");
 }
 
@@ -112,7 +112,7 @@ TEST(ConnectCommandTest, WrongArgumentsAreRefusedBeforeAnyPortIsOpened) {
   };
   for (const BadArguments& c : cases) {
     ProgramResult run = RunProgram(VelkorPath(), c.args);
-    EXPECT_EQ(run.exitStatus, 2) << c.firstLine;
+    EXPECT_EQ(run.exitCode, 2) << c.firstLine;
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstLine);
     EXPECT_NE(run.err.find("velkor connect --port PORT [--baud N]"), std::string::npos);
   }
@@ -123,7 +123,7 @@ TEST(PortsCommandTest, ListsTheComNamesWithTheirDevices) {
   ASSERT_EQ(mkdir(dir.File("VelkorPC").c_str(), 0700), 0);
   WriteFileBytes(dir.File("VelkorPC/VelkorPC.conf"), "[Ports]\nCOM3 = /dev/velkor-adapter\n");
   ProgramResult ports = RunProgram(VelkorPath(), {"ports"}, {{"XDG_CONFIG_HOME", dir.path()}});
-  EXPECT_EQ(ports.exitStatus, 0) << ports.err;
+  EXPECT_EQ(ports.exitCode, 0) << ports.err;
   std::vector<std::string> lines;
   std::string line;
   for (char c : ports.out) {
@@ -140,7 +140,7 @@ TEST(PortsCommandTest, ListsTheComNamesWithTheirDevices) {
   EXPECT_EQ(lines[0].rfind("COM1  /dev/ttyS0", 0), 0u) << lines[0];
   EXPECT_EQ(lines[4], "");
   EXPECT_EQ(lines[5].rfind("Serial devices present:", 0), 0u) << lines[5];
-  EXPECT_EQ(RunProgram(VelkorPath(), {"ports", "--all"}).exitStatus, 2);
+  EXPECT_EQ(RunProgram(VelkorPath(), {"ports", "--all"}).exitCode, 2);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "integration/ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
 #include "support/TempDir.h"
@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 TEST(SimProgramTest, HelpDescribesEveryOption) {
   ProgramResult help = RunProgram(SimPath(), {"--help"});
-  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.exitCode, 0);
   for (const char* option : {"--link PATH", "--store DIR", "--log FILE", "--repeat-every N", "--silent-after N",
                              "--stray-byte", "--delay MS", "--baud N", "--pace"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
@@ -39,7 +39,7 @@ TEST(SimProgramTest, WrongArgumentsEndItWithStatusTwo) {
   };
   for (const Case& c : cases) {
     ProgramResult run = RunProgram(SimPath(), c.args, {}, 20);
-    EXPECT_EQ(run.exitStatus, 2) << c.err;
+    EXPECT_EQ(run.exitCode, 2) << c.err;
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
   }
@@ -49,7 +49,7 @@ TEST(SimProgramTest, RefusesToReplaceAFileWithItsLink) {
   TempDir dir;
   WriteFileBytes(dir.File("taken"), "keep me");
   ProgramResult run = RunProgram(SimPath(), {"--link", dir.File("taken")}, {}, 20);
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "velkor-sim: " + dir.File("taken") + " exists and is not a symbolic link\n");
   EXPECT_EQ(ReadFileBytes(dir.File("taken")), "keep me");
 }
@@ -96,7 +96,7 @@ std::vector<std::uint8_t> Packet(std::uint8_t command, const std::vector<std::ui
 TEST(SimProgramTest, StoresAProgramReceivedOverTheLine) {
   TempDir dir;
   SimProcess sim({"--store", dir.File("store"), "--repeat-every", "2"});
-  ASSERT_TRUE(sim.ok());
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
   LineClient pc(sim.device());
   ASSERT_TRUE(pc.open());
   std::vector<std::uint8_t> number(16, 0), a(16), b(16, 0xA5);
@@ -121,7 +121,7 @@ TEST(SimProgramTest, StoresAProgramReceivedOverTheLine) {
 
 TEST(SimProgramTest, APacketLeftUnfinishedByAClosedPortDoesNotSwallowTheNextConnect) {
   SimProcess sim;
-  ASSERT_TRUE(sim.ok());
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
   {
     LineClient pc(sim.device());
     ASSERT_TRUE(pc.open());

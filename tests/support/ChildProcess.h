@@ -1,26 +1,33 @@
 #pragma once
-// Running the built programs from a test: velkor-sim in the background for as
-// long as a test needs it, velkor to completion with its output captured.
-// Every child is ended when its owner goes, whatever path the test took.
+// Running the built programs from a test: velkor to completion with its
+// output captured, velkor-sim in the background for as long as a test needs
+// it. Every wait has a generous bound and ends early when the child does;
+// every child is ended when its owner goes, whatever path the test took.
+
+#include <sys/types.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace velkor::test {
 
-std::string SimPath();     // the built velkor-sim
 std::string VelkorPath();  // the built velkor
+std::string SimPath();     // the built velkor-sim
 
 struct ProgramResult {
-  int exitStatus = -1;  // -1 when it did not exit by itself in time
+  int spawnError = 0;  // errno when the program could not be started, else 0
+  int exitCode = -1;   // -1: killed, or did not end by itself in time
   std::string out;
   std::string err;
   double seconds = 0;  // how long it ran
 };
 
-// Runs `program` with `args` (and `env` added to this process's environment),
-// killing it after `timeoutSeconds`.
+// Runs `program` with `args` (and `env` added to this process's environment,
+// replacing entries of the same name), stdin from /dev/null, killing it after
+// `timeoutSeconds`. Safe to call from several threads at once.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env = {}, int timeoutSeconds = 60);
 
@@ -34,24 +41,28 @@ std::vector<LoggedByte> ReadSimLog(const std::string& path);
 // The log without its times: "in 01", "out 01", ...
 std::vector<std::string> SimLogBytes(const std::string& path);
 
+// velkor-sim in the background, stopped when the object goes.
 class SimProcess {
  public:
-  // Starts velkor-sim with `args` and waits (generously) for the device path
-  // it prints first; check ok().
+  // Starts velkor-sim with `args` and waits (generously, but no longer than
+  // it lives) for the device path it prints first; check ok().
   explicit SimProcess(const std::vector<std::string>& args = {});
   ~SimProcess();
   SimProcess(const SimProcess&) = delete;
   SimProcess& operator=(const SimProcess&) = delete;
 
   bool ok() const { return m_pid > 0 && !m_device.empty(); }
+  // Empty when the simulator did not come up.
   const std::string& device() const { return m_device; }
+  // What it wrote to stderr so far, for failure messages.
+  std::string Errors() const;
 
   // SIGTERM, then the exit status (SIGKILL and -1 when it will not go).
   int Stop();
 
  private:
-  int m_pid = -1;
-  int m_out = -1;
+  TempDir m_files;  // its stdout and stderr
+  pid_t m_pid = -1;
   std::string m_device;
 };
 
