@@ -36,6 +36,27 @@ bool ActsOnCharacter(const wxKeyEvent& event) {
   return unicode != WXK_NONE && unicode != WXK_DELETE;
 }
 
+// Keys that move the caret (with Shift, the selection): they end a run of
+// typing or erasing.
+bool MovesCaret(int keyCode) {
+  switch (keyCode) {
+    case WXK_LEFT: case WXK_RIGHT: case WXK_UP: case WXK_DOWN:
+    case WXK_HOME: case WXK_END: case WXK_PAGEUP: case WXK_PAGEDOWN:
+    case WXK_NUMPAD_LEFT: case WXK_NUMPAD_RIGHT: case WXK_NUMPAD_UP: case WXK_NUMPAD_DOWN:
+    case WXK_NUMPAD_HOME: case WXK_NUMPAD_END: case WXK_NUMPAD_PAGEUP: case WXK_NUMPAD_PAGEDOWN:
+      return true;
+  }
+  return false;
+}
+
+// Backspace and Delete erase; Alt+Backspace is Undo and Shift+Delete is Cut.
+bool IsErasingKey(const wxKeyEvent& event) {
+  if (event.AltDown()) return false;
+  const int key = event.GetKeyCode();
+  if (key == WXK_BACK) return true;
+  return (key == WXK_DELETE || key == WXK_NUMPAD_DELETE) && !event.ShiftDown();
+}
+
 }  // namespace
 
 CVelkorView::CVelkorView(wxWindow* parent, CVelkorDoc* document)
@@ -49,6 +70,7 @@ CVelkorView::CVelkorView(wxWindow* parent, CVelkorDoc* document)
   Bind(wxEVT_LEFT_DOWN, &CVelkorView::OnLeftDown, this);
   Bind(wxEVT_CHAR, &CVelkorView::OnChar, this);
   Bind(wxEVT_TEXT_PASTE, &CVelkorView::OnPaste, this);
+  Bind(wxEVT_TEXT_CUT, &CVelkorView::OnCut, this);
   Bind(wxEVT_TEXT, &CVelkorView::OnTextChanged, this);
 }
 
@@ -91,6 +113,7 @@ void CVelkorView::SetEditorText(const std::string& text) {
   const wxString value = wxString::FromUTF8(text);
   ChangeValue(value);
   m_nDiskLength = velkor::DiskLength(WideView(value));
+  m_undo.Clear();
   SetModified(false);
   SetInsertionPoint(0);
   ShowPosition(0);
@@ -172,7 +195,7 @@ void CVelkorView::OnFilePrintPreview(wxCommandEvent&) {
 
 void CVelkorView::OnEditCommand(wxCommandEvent& event) {
   switch (event.GetId()) {
-    case ID_EDIT_UNDO: Undo(); break;
+    case ID_EDIT_UNDO: UndoLastEdit(); break;
     case ID_EDIT_CUT: Cut(); break;
     case ID_EDIT_COPY: Copy(); break;
     case ID_EDIT_PASTE: PasteWithinLimit(); break;
@@ -181,7 +204,7 @@ void CVelkorView::OnEditCommand(wxCommandEvent& event) {
 
 void CVelkorView::OnUpdateEditCommand(wxUpdateUIEvent& event) {
   switch (event.GetId()) {
-    case ID_EDIT_UNDO: event.Enable(CanUndo()); break;
+    case ID_EDIT_UNDO: event.Enable(m_undo.CanUndo()); break;
     case ID_EDIT_CUT: event.Enable(CanCut()); break;
     case ID_EDIT_COPY: event.Enable(CanCopy()); break;
     case ID_EDIT_PASTE: event.Enable(CanPaste()); break;
@@ -190,6 +213,7 @@ void CVelkorView::OnUpdateEditCommand(wxUpdateUIEvent& event) {
 
 void CVelkorView::OnKeyDown(wxKeyEvent& event) {
   event.Skip();
+  NoteKeyForUndo(event);
   // The row is read once the control has moved the caret for this key.
   // Keys that act only with their character have not moved it yet then, so
   // the pane keeps the row they were pressed on until the next key or click.
@@ -202,6 +226,7 @@ void CVelkorView::OnKeyDown(wxKeyEvent& event) {
 
 void CVelkorView::OnLeftDown(wxMouseEvent& event) {
   event.Skip();
+  m_undo.CaretMoved();
   CallAfter(&CVelkorView::RefreshLineNumber);
 }
 
@@ -221,10 +246,17 @@ void CVelkorView::OnChar(wxKeyEvent& event) {
     wxBell();
     return;
   }
+  if (inserts) BeforeEdit(velkor::EDIT_TYPING);
   event.Skip();
 }
 
 void CVelkorView::OnPaste(wxClipboardTextEvent&) { PasteWithinLimit(); }
+
+void CVelkorView::OnCut(wxClipboardTextEvent& event) {
+  // The control cuts on its own; only a selection makes it change the text.
+  event.Skip();
+  if (HasSelection()) BeforeEdit(velkor::EDIT_WHOLE);
+}
 
 void CVelkorView::PasteWithinLimit() {
   wxString text;
@@ -244,6 +276,7 @@ void CVelkorView::InsertWithinLimit(const wxString& text) {
   if (fitting < text.length()) wxBell();
   long from = 0, to = 0;
   GetSelection(&from, &to);
+  if (fitting > 0 || from != to) BeforeEdit(velkor::EDIT_WHOLE);
   Replace(from, to, text.Left(fitting));
   // The user changed the text, even though it went in through the program.
   MarkDirty();
@@ -266,4 +299,45 @@ void CVelkorView::OnTextChanged(wxCommandEvent& event) {
   }
   wxBell();
   Remove(from, caret);
+}
+
+void CVelkorView::NoteKeyForUndo(const wxKeyEvent& event) {
+  if (MovesCaret(event.GetKeyCode())) {
+    m_undo.CaretMoved();
+  } else if (IsErasingKey(event) && ErasesSomething(event.GetKeyCode())) {
+    BeforeEdit(velkor::EDIT_ERASING);
+  }
+}
+
+// Backspace at the start or Delete at the end changes nothing, and must not
+// take the place of the last real edit.
+bool CVelkorView::ErasesSomething(int keyCode) const {
+  long from = 0, to = 0;
+  GetSelection(&from, &to);
+  if (from != to) return true;
+  return keyCode == WXK_BACK ? from > 0 : from < GetLastPosition();
+}
+
+void CVelkorView::BeforeEdit(velkor::EditKind kind) {
+  m_undo.BeforeEdit(kind, HasSelection(), [this] { return CurrentState(); });
+}
+
+velkor::EditorState CVelkorView::CurrentState() const {
+  velkor::EditorState state;
+  const wxString value = GetValue();
+  state.text.assign(value.wc_str(), value.length());
+  GetSelection(&state.from, &state.to);
+  return state;
+}
+
+// The kept text was the editor's text once, so it fits the limit.
+void CVelkorView::UndoLastEdit() {
+  if (!m_undo.CanUndo()) return;
+  const velkor::EditorState shown = m_undo.Undo(CurrentState());
+  ChangeValue(wxString(shown.text));
+  m_nDiskLength = velkor::DiskLength(shown.text);
+  SetSelection(shown.from, shown.to);
+  ShowPosition(shown.to);
+  // Undoing is a change of the text like any other: the save prompt offers it.
+  MarkDirty();
 }

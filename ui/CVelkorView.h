@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 
 #include "common/Sinks.h"
+#include "common/UndoSnapshot.h"
 #include "ui/CMessageDlg.h"
 #include "ui/CTranslateDlg.h"
 
@@ -64,15 +65,22 @@ class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
   void OnLeftDown(wxMouseEvent& event);
   void OnChar(wxKeyEvent& event);
   void OnPaste(wxClipboardTextEvent& event);
+  void OnCut(wxClipboardTextEvent& event);
   void OnTextChanged(wxCommandEvent& event);
 
   void SetLineNumberText(int row);
   void PasteWithinLimit();
   void InsertWithinLimit(const wxString& text);
   std::size_t RoomForInsertion() const;
+  void NoteKeyForUndo(const wxKeyEvent& event);
+  bool ErasesSomething(int keyCode) const;
+  void BeforeEdit(velkor::EditKind kind);
+  velkor::EditorState CurrentState() const;
+  void UndoLastEdit();
 
   CVelkorDoc* m_pDocument;
   wxTimer m_timer;
   std::size_t m_nDiskLength = 0;  // bytes the text takes on disk, kept current
   std::string m_strLastMessage;
+  velkor::UndoSnapshot m_undo;  // the text before the last edit operation
 };
