@@ -82,8 +82,11 @@ void CVelkorApp::LoadResources() {
   m_bResourcesLoaded = true;
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   wxXmlResource::Get()->InitAllHandlers();
-  const wxString dialogs = ResourcePath("VelkorPC.xrc");
-  if (!dialogs.empty()) wxXmlResource::Get()->Load(dialogs);
+  // The dialogs, one resource file per group of them.
+  for (const char* name : {"VelkorPC.xrc", "ControllerLink.xrc", "Registers.xrc"}) {
+    const wxString dialogs = ResourcePath(name);
+    if (!dialogs.empty()) wxXmlResource::Get()->Load(dialogs);
+  }
 }
 
 wxString CVelkorApp::ResourcePath(const wxString& name) {
