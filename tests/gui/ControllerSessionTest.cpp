@@ -1,0 +1,382 @@
+// The controller session of the desktop program: serial settings, connect,
+// the download dialogs and disconnect, run for real, against velkor-sim on a
+// pseudo-terminal where a controller has to answer.
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "GuiTestSupport.h"
+#include "compiler/Translate.h"
+#include "support/ChildProcess.h"
+#include "ui/CMainFrame.h"
+#include "ui/CVelkorView.h"
+#include "ui/Resource.h"
+
+namespace velkor::test {
+namespace {
+
+using namespace velkor::ui;
+using Lines = std::vector<std::string>;
+
+class ControllerSessionTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    for (const char* name : {"IDD_SET_SERIES", "IDD_DOWN_PRO", "IDD_DOWN_PAR", "IDD_DOWN_BYTE"})
+      GTestModalHook::RealDialogs().insert(name);
+  }
+
+  // COMn of the settings dialog leads to `device`.
+  void MapPort(const std::string& com, const std::string& device) {
+    mkdir((m_dir.path() + "/config").c_str(), 0700);
+    mkdir((m_dir.path() + "/config/VelkorPC").c_str(), 0700);
+    WriteFileBytes(m_dir.File("config/VelkorPC/VelkorPC.conf"), "[Ports]\n" + com + "=" + device + "\n");
+  }
+
+  // Which of connect / the downloads and disconnect the menu offers.
+  std::string LinkCommands() {
+    std::string offered;
+    for (int id : {ID_CONNECT, ID_DOWN_PRO, ID_DOWN_PAR, ID_DOWN_BYTE, ID_DISCONNECT})
+      offered += IsCommandEnabled(m_pFrame, id) ? '1' : '0';
+    return offered;
+  }
+
+  bool Connect() {
+    RunCommand(m_pFrame, ID_CONNECT);
+    return PumpUntil([this] { return View()->m_bConnected; }, 5000);
+  }
+
+  static bool Shown(wxDialog* window) { return window != nullptr && window->IsShown(); }
+
+  template <typename T>
+  static T* Control(wxWindow* dialog, const char* name) {
+    return dynamic_cast<T*>(dialog->FindWindow(XRCID(name)));
+  }
+
+  // Waits (generously) for a file the simulator writes once the last byte is in.
+  static std::string Stored(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!FileExists(path) && std::chrono::steady_clock::now() < deadline) Pump(5);
+    return FileExists(path) ? ReadFileBytes(path) : "(missing " + path + ")";
+  }
+};
+
+const char* const IDLE = "10000";       // connect only
+const char* const CONNECTED = "01111";  // downloads and disconnect
+
+TEST_F(ControllerSessionTest, ConnectDownloadAProgramAndDisconnectAgainstTheSimulator) {
+  SimProcess sim({"--store", m_dir.File("store"), "--log", m_dir.File("line.log")});
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
+  MapPort("COM1", sim.device());
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  EXPECT_EQ(LinkCommands(), IDLE);
+
+  ASSERT_TRUE(Connect()) << sim.Errors();
+  EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(LinkCommands(), CONNECTED);
+
+  // An object file of three records and the end record: its last read is
+  // short, so the last block carries the tail of the block before.
+  const std::string object = m_dir.File("blink.qzo");
+  ASSERT_TRUE(CompileProgram("SETB O2\r\nDELAY 500\r\nCLRB O2\r\nEND\r\n", object).endsDialog);
+  std::string body = ReadFileBytes(object).substr(20);
+  ASSERT_EQ(body.size() % 16, 8u);
+  body += body.substr(body.size() - 16, 8);
+
+  CDownProDlg& dialog = View()->m_dlgDownPro;
+  std::string fileBox, numberBox;
+  bool numberEnabled = true;
+  bool progressSeen = false, dialogShownDuringTransfer = true;
+  WhenShown([&] { return Shown(dialog.GetWindow()); }, [&] {
+    fileBox = Control<wxTextCtrl>(dialog.GetWindow(), "IDC_FILE")->GetValue().utf8_string();
+    auto* number = Control<wxTextCtrl>(dialog.GetWindow(), "IDC_PROG_NO");
+    numberBox = number->GetValue().utf8_string();
+    numberEnabled = number->IsEnabled();
+    ClickButton(dialog.GetWindow(), "IDC_BROWSE");
+    ClickButton(dialog.GetWindow(), "IDC_START");
+    // The start has sent the start byte; the answers come with the ticks.
+    progressSeen = Shown(dialog.m_dlgProgress.GetWindow());
+    dialogShownDuringTransfer = Shown(dialog.GetWindow());
+  });
+  ExpectFileChooser::Offered offered;
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_DOWN_PRO), ExpectFileChooser(object, &offered));
+  EXPECT_EQ(offered.wildcard, "KORVA Files(*.qzo)|*.qzo|All Files(*.*)|*.*");
+  EXPECT_EQ(offered.fileName, "");
+  EXPECT_EQ(fileBox, "");
+  EXPECT_EQ(numberBox, "001");
+  EXPECT_FALSE(numberEnabled);
+  EXPECT_TRUE(progressSeen);
+  EXPECT_FALSE(dialogShownDuringTransfer);
+  EXPECT_EQ(dialog.GetWindow(), nullptr);
+  EXPECT_EQ(dialog.m_dlgProgress.GetWindow(), nullptr);
+  EXPECT_TRUE(dialog.m_download.Succeeded());
+  EXPECT_EQ(dialog.m_download.m_strFilePath, object);
+  EXPECT_EQ(Stored(m_dir.File("store/program-001.bin")), body);
+  EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(LinkCommands(), CONNECTED);
+
+  RunCommand(m_pFrame, ID_DISCONNECT);
+  EXPECT_FALSE(View()->m_pSerial->IsOpen());
+  EXPECT_EQ(LinkCommands(), IDLE);
+  ASSERT_TRUE(PumpUntil([&] {
+    const Lines bytes = SimLogBytes(m_dir.File("line.log"));
+    return !bytes.empty() && bytes.back() == "in 88";
+  }, 5000));
+  Lines log = SimLogBytes(m_dir.File("line.log"));
+  ASSERT_GE(log.size(), 8u);
+  EXPECT_EQ(Lines(log.begin(), log.begin() + 4), (Lines{"in 01", "out 01", "in 02", "out 02"}));
+  EXPECT_EQ(Lines(log.end() - 3, log.end()), (Lines{"out 03", "in 04", "in 88"}));
+
+  // A new document drops the connection but leaves the port open; a connect
+  // then repeats the handshake on it.
+  ASSERT_TRUE(Connect());
+  RunCommand(m_pFrame, ID_FILE_NEW);
+  EXPECT_EQ(LinkCommands(), IDLE);
+  EXPECT_TRUE(View()->m_pSerial->IsOpen());
+  ASSERT_TRUE(Connect());
+  EXPECT_EQ(LinkCommands(), CONNECTED);
+  EXPECT_EQ(sim.Stop(), 0);
+}
+
+TEST_F(ControllerSessionTest, APortThatCannotBeOpenedIsNamedAsTypedAndItsReasonKeptForTheInfoWindow) {
+  MapPort("COM7", m_dir.File("no-such-device"));
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  CSetSeriesDlg& settings = View()->m_dlgSetSeries;
+  WhenShown([&] { return Shown(settings.GetWindow()); }, [&] {
+    Control<wxComboBox>(settings.GetWindow(), "IDC_PORT")->SetValue("COM7");
+    ClickButton(settings.GetWindow(), "wxID_OK");
+  });
+  RunCommand(m_pFrame, ID_SET_SERIES);
+  EXPECT_EQ(View()->m_pSerial->m_nPort, 7);
+
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_CONNECT), ExpectMessage(&m_messages));
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].text, "串口 COM7 打开失败");
+  EXPECT_EQ(m_messages[0].caption, "VelkorPC");
+  const std::string info = View()->m_dlgMessage.m_strInfo.utf8_string();
+  EXPECT_EQ(info.rfind("串口 COM7 打开失败 " + m_dir.File("no-such-device") + ": ", 0), 0u) << info;
+  EXPECT_FALSE(View()->m_pSerial->IsOpen());
+  EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_IDLE);
+  EXPECT_EQ(LinkCommands(), IDLE);
+}
+
+TEST_F(ControllerSessionTest, SettingsTakePortNumberAndBaudFromTheTextsAndOnlyOnConfirm) {
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  CSetSeriesDlg& settings = View()->m_dlgSetSeries;
+  EXPECT_EQ(View()->m_pSerial, &settings.m_serial);
+
+  // The lists as offered, the first time with the defaults selected.
+  Lines ports, bauds;
+  std::string portShown, baudShown;
+  WhenShown([&] { return Shown(settings.GetWindow()); }, [&] {
+    auto* port = Control<wxComboBox>(settings.GetWindow(), "IDC_PORT");
+    auto* baud = Control<wxChoice>(settings.GetWindow(), "IDC_BAUD");
+    for (const wxString& item : port->GetStrings()) ports.push_back(item.utf8_string());
+    for (const wxString& item : baud->GetStrings()) bauds.push_back(item.utf8_string());
+    portShown = port->GetValue().utf8_string();
+    baudShown = baud->GetStringSelection().utf8_string();
+    settings.GetWindow()->Close();
+  });
+  RunCommand(m_pFrame, ID_SET_SERIES);
+  EXPECT_EQ(ports, (Lines{"COM1", "COM2", "COM3", "COM4"}));
+  EXPECT_EQ(bauds, (Lines{"19200", "4800", "9600"}));
+  EXPECT_EQ(portShown, "COM1");
+  EXPECT_EQ(baudShown, "9600");
+
+  struct Case {
+    const char* port;
+    const char* baud;
+    int number;
+    int rate;
+  };
+  const Case cases[] = {
+      {"COM2", "4800", 2, 4800},   {"COM10", "19200", 10, 19200}, {"COM3x", "9600", 3, 9600},
+      {"COM", "4800", 0, 4800},    {"USB0", "9600", 0, 9600},     {"COM4", "19200", 4, 19200},
+  };
+  std::string previous = "COM1";
+  for (const Case& c : cases) {
+    std::string shownOnOpening;
+    WhenShown([&] { return Shown(settings.GetWindow()); }, [&] {
+      auto* port = Control<wxComboBox>(settings.GetWindow(), "IDC_PORT");
+      shownOnOpening = port->GetValue().utf8_string();
+      port->SetValue(wxString::FromUTF8(c.port));
+      Control<wxChoice>(settings.GetWindow(), "IDC_BAUD")->SetStringSelection(c.baud);
+      ClickButton(settings.GetWindow(), "wxID_OK");
+    });
+    RunCommand(m_pFrame, ID_SET_SERIES);
+    EXPECT_EQ(shownOnOpening, previous);
+    EXPECT_EQ(View()->m_pSerial->m_nPort, c.number) << c.port;
+    EXPECT_EQ(View()->m_pSerial->m_nBaud, c.rate) << c.port;
+    EXPECT_EQ(settings.m_strPort.utf8_string(), c.port);
+    EXPECT_EQ(settings.m_strBaud.utf8_string(), c.baud);
+    previous = c.port;
+  }
+
+  // The close box and Escape leave everything as it was.
+  for (bool escape : {false, true}) {
+    WhenShown([&] { return Shown(settings.GetWindow()); }, [&] {
+      Control<wxComboBox>(settings.GetWindow(), "IDC_PORT")->SetValue("COM2");
+      Control<wxChoice>(settings.GetWindow(), "IDC_BAUD")->SetStringSelection("4800");
+      if (escape) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        settings.GetWindow()->ProcessWindowEvent(key);
+      } else {
+        settings.GetWindow()->Close();
+      }
+    });
+    RunCommand(m_pFrame, ID_SET_SERIES);
+    EXPECT_EQ(View()->m_pSerial->m_nPort, 4) << escape;
+    EXPECT_EQ(View()->m_pSerial->m_nBaud, 19200) << escape;
+    EXPECT_EQ(settings.m_strPort.utf8_string(), "COM4") << escape;
+  }
+}
+
+// Each download dialog offers its own files, refuses one that is not of its
+// kind with its message while it stays open, sends nothing, and shows the
+// chosen file again at the next opening.
+TEST_F(ControllerSessionTest, DownloadDialogsRefuseAWrongFileStayOpenAndKeepTheirChoice) {
+  SimProcess sim({"--log", m_dir.File("line.log")});
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
+  MapPort("COM1", sim.device());
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  ASSERT_TRUE(Connect());
+
+  const std::string wrong = m_dir.File("notes.txt");
+  WriteFileBytes(wrong, "This is not a file for the controller.\r\n");
+  struct Case {
+    int command;
+    CDownloadDlg* dialog;
+    const char* filter;
+    const char* message;
+  };
+  const Case cases[] = {
+      {ID_DOWN_PRO, &View()->m_dlgDownPro, "KORVA Files(*.qzo)|*.qzo|All Files(*.*)|*.*", "文件格式错误！"},
+      {ID_DOWN_PAR, &View()->m_dlgDownPar, "KORVA Files(*.dat)|*.dat|All Files(*.*)|*.*", "文件格式错误！"},
+      {ID_DOWN_BYTE, &View()->m_dlgDownByte,
+       "位图文件(*.bmp)|*.bmp|数据文件(*.dat)|*.dat|所有文件(*.*)|*.*", "文件格式错误: Identifier ERR!!!"},
+  };
+  for (const Case& c : cases) {
+    m_messages.clear();
+    bool shownAfterRefusal = false;
+    WhenShown([&] { return Shown(c.dialog->GetWindow()); }, [&] {
+      ClickButton(c.dialog->GetWindow(), "IDC_BROWSE");
+      ClickButton(c.dialog->GetWindow(), "IDC_START");
+      shownAfterRefusal = Shown(c.dialog->GetWindow());
+      ClickButton(c.dialog->GetWindow(), "wxID_CANCEL");
+    });
+    ExpectFileChooser::Offered offered;
+    wxTEST_DIALOG(RunCommand(m_pFrame, c.command), ExpectFileChooser(wrong, &offered), ExpectMessage(&m_messages));
+    EXPECT_EQ(offered.wildcard, c.filter);
+    ASSERT_EQ(m_messages.size(), 1u) << c.filter;
+    EXPECT_EQ(m_messages[0].text, c.message);
+    EXPECT_TRUE(shownAfterRefusal) << c.filter;
+    EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_CONNECTED);
+
+    std::string fileBox;
+    WhenShown([&] { return Shown(c.dialog->GetWindow()); }, [&] {
+      fileBox = Control<wxTextCtrl>(c.dialog->GetWindow(), "IDC_FILE")->GetValue().utf8_string();
+      ClickButton(c.dialog->GetWindow(), "wxID_CANCEL");
+    });
+    RunCommand(m_pFrame, c.command);
+    EXPECT_EQ(fileBox, wrong) << c.filter;
+  }
+  EXPECT_EQ(LinkCommands(), CONNECTED);
+  EXPECT_EQ(sim.Stop(), 0);
+  EXPECT_EQ(SimLogBytes(m_dir.File("line.log")), (Lines{"in 01", "out 01"}));
+}
+
+// The screen dialog takes every control as it stands when started: the
+// range checks see typed numbers and the chosen kind, and the entries stay
+// for the next opening.
+TEST_F(ControllerSessionTest, ScreenDialogChecksTheTypedNumbersForTheChosenKind) {
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  CDownByteDlg& dialog = View()->m_dlgDownByte;
+  struct Case {
+    const char* kindButton;
+    const char* screenNo;
+    const char* reg4;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"IDC_KIND_STATUS", "768", "0", "液晶画面序号超限！"},
+      {"IDC_KIND_PARAM", "767", "4096", "参数序号超限！"},
+      {"IDC_KIND_PARAM", "768", "4095", "液晶画面序号超限！"},
+      // A boot screen is not range-tested: the bitmap is looked at next.
+      {"IDC_KIND_BOOT", "999", "9999", "不能打开文件:/nonexistent/screen.bmp !"},
+  };
+  for (const Case& c : cases) {
+    m_messages.clear();
+    WhenShown([&] { return Shown(dialog.GetWindow()); }, [&] {
+      wxWindow* window = dialog.GetWindow();
+      Control<wxTextCtrl>(window, "IDC_FILE")->SetValue("/nonexistent/screen.bmp");
+      Control<wxRadioButton>(window, c.kindButton)->SetValue(true);
+      Control<wxTextCtrl>(window, "IDC_SCREEN_NO")->SetValue(c.screenNo);
+      Control<wxTextCtrl>(window, "IDC_REG4")->SetValue(c.reg4);
+      ClickButton(window, "IDC_START");
+      ClickButton(window, "wxID_CANCEL");
+    });
+    wxTEST_DIALOG(RunCommand(m_pFrame, ID_DOWN_BYTE), ExpectMessage(&m_messages));
+    ASSERT_EQ(m_messages.size(), 1u) << c.screenNo;
+    EXPECT_EQ(m_messages[0].text, c.message);
+  }
+
+  // What was typed and chosen last is shown again.
+  std::string screenNo, reg4, file;
+  bool boot = false;
+  WhenShown([&] { return Shown(dialog.GetWindow()); }, [&] {
+    wxWindow* window = dialog.GetWindow();
+    screenNo = Control<wxTextCtrl>(window, "IDC_SCREEN_NO")->GetValue().utf8_string();
+    reg4 = Control<wxTextCtrl>(window, "IDC_REG4")->GetValue().utf8_string();
+    file = Control<wxTextCtrl>(window, "IDC_FILE")->GetValue().utf8_string();
+    boot = Control<wxRadioButton>(window, "IDC_KIND_BOOT")->GetValue();
+    ClickButton(window, "wxID_CANCEL");
+  });
+  RunCommand(m_pFrame, ID_DOWN_BYTE);
+  EXPECT_EQ(screenNo, "999");
+  EXPECT_EQ(reg4, "9999");
+  EXPECT_EQ(file, "/nonexistent/screen.bmp");
+  EXPECT_TRUE(boot);
+  EXPECT_EQ(dialog.m_download.m_nScreenKind, SCREEN_KIND_BOOT);
+}
+
+TEST_F(ControllerSessionTest, ProgressWindowHasNoCloseBoxFillsWithItsBarAndStopsAtTheMaximum) {
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  CProcessDlg progress;
+  progress.Create(m_pFrame);
+  wxDialog* window = progress.GetWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->IsShown());
+  EXPECT_EQ(window->GetTitle().utf8_string(), "消息窗口");
+  EXPECT_EQ(window->GetWindowStyleFlag() & (wxSYSTEM_MENU | wxCLOSE_BOX), 0);
+  EXPECT_EQ(window->GetClientSize(), window->ConvertDialogToPixels(wxSize(170, 15)));
+  ASSERT_NE(progress.m_ctrlProgress, nullptr);
+  EXPECT_TRUE(progress.m_ctrlProgress->HasFlag(wxGA_SMOOTH));
+  EXPECT_EQ(progress.m_ctrlProgress->GetSize(), window->GetClientSize());
+
+  progress.SetRange(3);
+  progress.SetStep(1);
+  const int expected[] = {1, 2, 3, 3, 3};
+  for (int pos : expected) {
+    progress.Step();
+    EXPECT_EQ(progress.GetPos(), pos);
+    EXPECT_EQ(progress.m_ctrlProgress->GetValue(), pos);
+  }
+  // A close request hides the window, as the transfer's close does.
+  window->Close();
+  EXPECT_FALSE(window->IsShown());
+  EXPECT_EQ(progress.GetWindow(), window);
+  progress.Destroy();
+  EXPECT_EQ(progress.GetWindow(), nullptr);
+}
+
+}  // namespace
+}  // namespace velkor::test

@@ -1,0 +1,76 @@
+#include "ui/CDownloadDlg.h"
+
+#include <wx/filedlg.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+namespace {
+// The dialog's modal run ended because it hid itself for its transfer.
+constexpr int ID_TRANSFERRING = wxID_HIGHEST + 100;
+}  // namespace
+
+CDownloadDlg::CDownloadDlg(velkor::IMessageSink& messages) : m_messages(messages) {
+  m_timer.Bind(wxEVT_TIMER, &CDownloadDlg::OnTick, this);
+}
+
+CDownloadDlg::~CDownloadDlg() { m_timer.Stop(); }
+
+int CDownloadDlg::DoModal(wxWindow* parent) {
+  wxDialog dialog;
+  if (!wxXmlResource::Get()->LoadDialog(&dialog, parent, ResourceName())) return wxID_CANCEL;
+  dialog.SetClientSize(dialog.ConvertDialogToPixels(DialogSize()));
+  dialog.CentreOnParent();
+  dialog.Bind(wxEVT_BUTTON, &CDownloadDlg::OnBrowse, this, XRCID("IDC_BROWSE"));
+  dialog.Bind(wxEVT_BUTTON, &CDownloadDlg::OnStart, this, XRCID("IDC_START"));
+  m_pWnd = &dialog;
+  BindControls();
+  TransferToControls();
+  int result = dialog.ShowModal();
+  if (result == ID_TRANSFERRING) result = RunTransfer();
+  m_timer.Stop();
+  m_dlgProgress.Destroy();
+  m_pWnd = nullptr;
+  return result;
+}
+
+void CDownloadDlg::OnBrowse(wxCommandEvent&) {
+  wxFileDialog chooser(m_pWnd, wxEmptyString, wxEmptyString, wxEmptyString,
+                       wxString::FromUTF8(BrowseFilter()), wxFD_OPEN);
+  if (chooser.ShowModal() == wxID_OK) SetFilePath(chooser.GetPath().utf8_string());
+  TransferToControls();
+}
+
+void CDownloadDlg::OnStart(wxCommandEvent&) {
+  TransferFromControls();
+  velkor::CTransfer& transfer = Transfer();
+  transfer.m_pSerial = m_pSerial;
+  if (transfer.Start()) m_timer.Start(transfer.TickPeriodMs());
+}
+
+void CDownloadDlg::OnTick(wxTimerEvent&) { Transfer().Tick(); }
+
+// Hiding a modal dialog ends its modal run, so the hidden dialog's transfer
+// runs in a loop of its own, with the rest of the program locked as the
+// dialog had it, until the transfer ends.
+int CDownloadDlg::RunTransfer() {
+  if (!Transfer().IsRunning()) return m_nEndCode;
+  wxWindowDisabler locked(m_dlgProgress.GetWindow());
+  wxGUIEventLoop loop;
+  m_pLoop = &loop;
+  loop.Run();
+  m_pLoop = nullptr;
+  return m_nEndCode;
+}
+
+void CDownloadDlg::HideDialog() {
+  m_nEndCode = wxID_CANCEL;
+  if (m_pWnd != nullptr && m_pWnd->IsModal()) m_pWnd->EndModal(ID_TRANSFERRING);
+}
+
+void CDownloadDlg::ShowProgress() { m_dlgProgress.Create(m_pWnd); }
+
+void CDownloadDlg::EndDialog(bool ok) {
+  m_timer.Stop();
+  m_nEndCode = ok ? wxID_OK : wxID_CANCEL;
+  if (m_pLoop != nullptr) m_pLoop->Exit(m_nEndCode);
+}
