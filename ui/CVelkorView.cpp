@@ -66,6 +66,7 @@ CVelkorView::CVelkorView(wxWindow* parent, CVelkorDoc* document)
       m_pDocument(document),
       m_timer(this, LINK_TIMER_ID) {
   BindCommands();
+  BindLinkCommands();
   Bind(wxEVT_KEY_DOWN, &CVelkorView::OnKeyDown, this);
   Bind(wxEVT_LEFT_DOWN, &CVelkorView::OnLeftDown, this);
   Bind(wxEVT_CHAR, &CVelkorView::OnChar, this);
@@ -77,6 +78,10 @@ CVelkorView::CVelkorView(wxWindow* parent, CVelkorDoc* document)
 void CVelkorView::BindCommands() {
   Bind(wxEVT_MENU, &CVelkorView::OnTranslate, this, ID_TRANSLATE);
   Bind(wxEVT_MENU, &CVelkorView::OnMessage, this, ID_MESSAGE);
+  // Register settings, display characters, cut file.
+  Bind(wxEVT_MENU, &CVelkorView::OnSetPar, this, ID_SET_PAR);
+  Bind(wxEVT_MENU, &CVelkorView::OnSetByte, this, ID_SET_BYTE);
+  Bind(wxEVT_MENU, &CVelkorView::OnLoadCut, this, ID_LOAD_CUT);
   Bind(wxEVT_MENU, &CVelkorView::OnFilePrint, this, ID_FILE_PRINT);
   Bind(wxEVT_MENU, &CVelkorView::OnFilePrint, this, ID_FILE_PRINT_DIRECT);
   Bind(wxEVT_MENU, &CVelkorView::OnFilePrintPreview, this, ID_FILE_PRINT_PREVIEW);
@@ -169,6 +174,12 @@ void CVelkorView::OnTranslate(wxCommandEvent&) {
 }
 
 void CVelkorView::OnMessage(wxCommandEvent&) { m_dlgMessage.Open(this); }
+
+// Register settings, display characters, cut file: each runs modally and its
+// result is of no further use.
+void CVelkorView::OnSetPar(wxCommandEvent&) { m_dlgSetPar.DoModal(wxGetTopLevelParent(this), *this); }
+void CVelkorView::OnSetByte(wxCommandEvent&) { m_dlgSetByte.DoModal(wxGetTopLevelParent(this), *this); }
+void CVelkorView::OnLoadCut(wxCommandEvent&) { m_dlgLoadCut.DoModal(wxGetTopLevelParent(this)); }
 
 void CVelkorView::OnFilePrint(wxCommandEvent& event) {
   wxPrintDialogData data(TheApp().GetPrintData());
@@ -341,3 +352,43 @@ void CVelkorView::UndoLastEdit() {
   // Undoing is a change of the text like any other: the save prompt offers it.
   MarkDirty();
 }
+
+// The controller link ------------------------------------------------------
+
+void CVelkorView::BindLinkCommands() {
+  Bind(wxEVT_TIMER, &CVelkorView::OnLinkTimer, this, LINK_TIMER_ID);
+  Bind(wxEVT_MENU, &CVelkorView::OnSetSeries, this, ID_SET_SERIES);
+  Bind(wxEVT_MENU, &CVelkorView::OnConnect, this, ID_CONNECT);
+  for (int id : {ID_DOWN_PRO, ID_DOWN_PAR, ID_DOWN_BYTE}) Bind(wxEVT_MENU, &CVelkorView::OnDownload, this, id);
+  Bind(wxEVT_MENU, &CVelkorView::OnDisconnect, this, ID_DISCONNECT);
+}
+
+// Also while a download dialog runs: the link state tells the connection
+// that the port is the download's.
+void CVelkorView::OnLinkTimer(wxTimerEvent&) { m_connection.Tick(); }
+
+void CVelkorView::OnSetSeries(wxCommandEvent&) { m_dlgSetSeries.DoModal(wxGetTopLevelParent(this)); }
+
+void CVelkorView::OnConnect(wxCommandEvent&) {
+  const std::string portName = m_dlgSetSeries.m_strPort.utf8_string();
+  // The port to open is the one whose number the settings gave it; the
+  // message names it as the user wrote it. Once it is open the connection
+  // finds it open and only repeats the handshake.
+  if (!m_pSerial->Open(m_pSerial->m_nPort, m_pSerial->m_nBaud)) {
+    ShowMessage(velkor::PortOpenFailedMessage(portName));
+    NoteDetail(m_pSerial->LastOpenError());
+    m_bConnected = false;
+    return;
+  }
+  m_connection.Connect(portName);
+}
+
+void CVelkorView::OnDownload(wxCommandEvent& event) {
+  CDownloadDlg* dialog = event.GetId() == ID_DOWN_PRO   ? static_cast<CDownloadDlg*>(&m_dlgDownPro)
+                         : event.GetId() == ID_DOWN_PAR ? static_cast<CDownloadDlg*>(&m_dlgDownPar)
+                                                        : static_cast<CDownloadDlg*>(&m_dlgDownByte);
+  dialog->m_pSerial = m_pSerial;
+  dialog->DoModal(wxGetTopLevelParent(this));
+}
+
+void CVelkorView::OnDisconnect(wxCommandEvent&) { m_connection.Disconnect(); }

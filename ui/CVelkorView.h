@@ -14,6 +14,16 @@
 #include "common/UndoSnapshot.h"
 #include "ui/CMessageDlg.h"
 #include "ui/CTranslateDlg.h"
+// The controller link.
+#include "link/Connection.h"
+#include "ui/CDownByteDlg.h"
+#include "ui/CDownParDlg.h"
+#include "ui/CDownProDlg.h"
+#include "ui/CSetSeriesDlg.h"
+// Register settings, display characters, cut file.
+#include "ui/CLoadCutDlg.h"
+#include "ui/CSetByteDlg.h"
+#include "ui/CSetParDlg.h"
 
 class CVelkorDoc;
 
@@ -49,14 +59,42 @@ class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
 
   CMessageDlg m_dlgMessage;
   CTranslateDlg m_dlgTranslate;
-  bool m_bConnected = false;
-  std::uint32_t m_nTickCount = 0;
-  std::uint8_t m_byLink = 0;
+  // Register settings, display characters, cut file: opened only by their
+  // command ids (their menu items stay greyed, the characters have none).
+  CLoadCutDlg m_dlgLoadCut;
+  CSetParDlg m_dlgSetPar;
+  CSetByteDlg m_dlgSetByte;
+
+  // The controller link. The settings dialog owns the one serial port; the
+  // connection's flag, tick count and handshake byte are reachable under
+  // the view's own names. Declared in this order so that the port outlives
+  // everything that points to it.
+  CDownByteDlg m_dlgDownByte{*this};
+  CDownParDlg m_dlgDownPar{*this};
+  CDownProDlg m_dlgDownPro{*this};
+  CSetSeriesDlg m_dlgSetSeries;
+  velkor::CSerialPort* m_pSerial = m_dlgSetSeries.m_pSerial;
+  velkor::CControllerConnection m_connection{m_pSerial, *this};
+  bool& m_bConnected = m_connection.m_bConnected;
+  std::uint32_t& m_nTickCount = m_connection.m_nTickCount;
+  std::uint8_t& m_byLink = m_connection.m_byLink;
 
  private:
+  // The controller link's commands and its timer.
+  void BindLinkCommands();
+  void OnLinkTimer(wxTimerEvent& event);
+  void OnSetSeries(wxCommandEvent& event);
+  void OnConnect(wxCommandEvent& event);
+  void OnDownload(wxCommandEvent& event);
+  void OnDisconnect(wxCommandEvent& event);
+
   void BindCommands();
   void OnTranslate(wxCommandEvent& event);
   void OnMessage(wxCommandEvent& event);
+  // Register settings, display characters, cut file.
+  void OnSetPar(wxCommandEvent& event);
+  void OnSetByte(wxCommandEvent& event);
+  void OnLoadCut(wxCommandEvent& event);
   void OnFilePrint(wxCommandEvent& event);
   void OnFilePrintPreview(wxCommandEvent& event);
   void OnEditCommand(wxCommandEvent& event);
