@@ -1,5 +1,7 @@
 #include "files/RegisterPageEditor.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,9 +20,9 @@ std::string Detail(const RegisterFileResult& result) {
 }
 
 EditorMessage CannotCreate(const std::string& path, const std::string& detail) {
-  std::string message = MSG_CANNOT_CREATE;
-  message.replace(message.find("%s"), 2, path);
-  return {message, detail};
+  const std::string format = MSG_CANNOT_CREATE;
+  const std::size_t at = format.find("%s");
+  return {format.substr(0, at) + path + format.substr(at + 2), detail};
 }
 
 }  // namespace
@@ -72,6 +74,10 @@ EditorMessage CRegisterPageEditor::Choose(const std::string& path) {
     case HEADER_CANNOT_OPEN:
       break;
   }
+  // A file that is there but cannot be read is not replaced by an empty
+  // register file: its contents would be lost without the user knowing why.
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0) return CannotCreate(path, reason.empty() ? path : path + ": " + reason);
   // Neither readable nor creatable: the earlier path stays, so a save cannot
   // go to a file that does not exist.
   const RegisterFileResult created = m_file.Create(path);

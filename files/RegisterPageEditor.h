@@ -46,7 +46,8 @@ class CRegisterPageEditor {
   // The file chosen in the browse: a register file becomes the path and its
   // page at the current start is loaded; a file that cannot be opened is
   // created with the header line alone and becomes the path, the values stay;
-  // any other file is refused and nothing changes.
+  // any other file, and one that exists but cannot be read, is refused and
+  // nothing changes.
   EditorMessage Choose(const std::string& path);
   // The start edit was left with `startText`: the page start and the names
   // follow it at once, the values are loaded from the file when it opens.

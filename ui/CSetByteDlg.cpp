@@ -23,9 +23,9 @@ const char* const MSG_CANNOT_CREATE = "不能生成文件： %s ！";
 const char* const MSG_TOO_LONG = "输入的字符请不要多于 %d 个。";
 
 std::string WithPath(const char* format, const std::string& path) {
-  std::string text = format;
-  text.replace(text.find("%s"), 2, path);
-  return text;
+  const std::string text = format;
+  const std::size_t at = text.find("%s");
+  return text.substr(0, at) + path + text.substr(at + 2);
 }
 
 // A table byte as a cell shows it: ASCII as itself, any other byte as the

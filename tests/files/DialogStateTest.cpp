@@ -137,8 +137,13 @@ TEST(RegisterPageEditorTest, FilesThatCannotBeMadeAreNamedAndNothingIsLost) {
   EXPECT_EQ(ReadFileBytes(regs), FullFile());
   EXPECT_EQ(files.nOpenFiles, 0);
 
-  // A register file that cannot be read any more asks for a path.
+  // A register file that cannot be read any more asks for a path, and
+  // choosing it again does not empty it.
   files.nOpenError = EACCES;
+  const EditorMessage unreadable = editor.Choose(regs);
+  EXPECT_EQ(unreadable.message, "不能生成文件： " + regs + " ！");
+  EXPECT_EQ(unreadable.detail, regs + ": Permission denied");
+  EXPECT_EQ(ReadFileBytes(regs), FullFile());
   EXPECT_EQ(editor.Save().message, "请先选择文件保存路径！");
   EXPECT_EQ(editor.LeaveStart("S0024").message, "请先选择文件保存路径！");
   EXPECT_EQ(editor.m_strValue[0], "1");
