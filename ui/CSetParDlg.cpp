@@ -124,7 +124,8 @@ void CSetParDlg::OnBrowse(wxCommandEvent&) {
   if (!path.HasExt()) path.SetExt("dat");
   const velkor::EditorMessage outcome = m_editor.Choose(path.GetFullPath().utf8_string());
   Tell(outcome);
-  if (outcome.message != velkor::MSG_NOT_REGISTER_FILE) Refresh();
+  // A refused file changes nothing, not even what was typed meanwhile.
+  if (outcome.Empty()) Refresh();
 }
 
 void CSetParDlg::OnStartKillFocus(wxFocusEvent& event) {

@@ -213,7 +213,7 @@ TEST_F(RegisterDialogsTest, LeavingTheStartEditPagesAndASaveWritesThatPage) {
   const std::string foreign = m_dir.File("foreign.dat");
   WriteFileBytes(foreign, "This is Par.dat for VKR200S. By QEN\r\n");
   std::vector<std::string> namesBeforeFile, valuesBeforeFile, namesOnPage, valuesOnPage, valuesOnReopen;
-  std::string startShown, pathAfterForeign, startForS30, startForSmall, startForEmpty;
+  std::string startShown, pathAfterForeign, typedAfterForeign, startForS30, startForSmall, startForEmpty;
   bool focusOnFirstValue = false;
   RunSteps({
       {[this] { return ParShown(); }, [&] {
@@ -236,8 +236,10 @@ TEST_F(RegisterDialogsTest, LeavingTheStartEditPagesAndASaveWritesThatPage) {
          SetText(ParWnd(), "IDC_PAR_VALUE0", "+3");
          SetText(ParWnd(), "IDC_PAR_VALUE12", "abc");
          ClickButton(ParWnd(), "IDC_PAR_SAVE");
+         SetText(ParWnd(), "IDC_PAR_VALUE5", "typed");
          ClickButton(ParWnd(), "IDC_PAR_BROWSE");  // the foreign file is refused
          pathAfterForeign = Text(ParWnd(), "IDC_PAR_PATH");
+         typedAfterForeign = Value(5);
          SetText(ParWnd(), "IDC_PAR_NAME0", "S30");
          LeaveEdit(ParWnd(), "IDC_PAR_NAME0");
        }},
@@ -257,7 +259,7 @@ TEST_F(RegisterDialogsTest, LeavingTheStartEditPagesAndASaveWritesThatPage) {
          LeaveEdit(ParWnd(), "IDC_PAR_NAME0");
        }},
       {nullptr, [&] {
-         SetText(ParWnd(), "IDC_PAR_VALUE1", "typed, not saved");
+         SetText(ParWnd(), "IDC_PAR_VALUE1", "unsaved");
          ClickButton(ParWnd(), "wxID_CANCEL");
        }},
   });
@@ -275,6 +277,7 @@ TEST_F(RegisterDialogsTest, LeavingTheStartEditPagesAndASaveWritesThatPage) {
   EXPECT_EQ(valuesOnPage, Expected(24, Named));
   EXPECT_TRUE(focusOnFirstValue);
   EXPECT_EQ(pathAfterForeign, path);
+  EXPECT_EQ(typedAfterForeign, "typed");  // not refreshed
   EXPECT_EQ(startForS30, "S0024");
   EXPECT_EQ(startForSmall, "S0000");
   EXPECT_EQ(startForEmpty, "S0000");
