@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include <wx/choice.h>
@@ -15,6 +17,9 @@
 
 #include "GuiTestSupport.h"
 #include "compiler/Translate.h"
+#include "downloads/BitmapMaker.h"
+#include "files/RegisterFormat.h"
+#include "link/ScreenData.h"
 #include "support/ChildProcess.h"
 #include "ui/CMainFrame.h"
 #include "ui/CVelkorView.h"
@@ -30,8 +35,22 @@ class ControllerSessionTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
+    // The screen download writes its data file there. GTK keeps the first
+    // folder it sees for its recent files, so the folder lives as long as
+    // the process rather than one test.
+    static TempDir dataHome;
+    if (const char* data = std::getenv("XDG_DATA_HOME")) m_strDataHome = data;
+    ::setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
     for (const char* name : {"IDD_SET_SERIES", "IDD_DOWN_PRO", "IDD_DOWN_PAR", "IDD_DOWN_BYTE"})
       GTestModalHook::RealDialogs().insert(name);
+  }
+
+  void TearDown() override {
+    GuiTest::TearDown();
+    if (m_strDataHome)
+      ::setenv("XDG_DATA_HOME", m_strDataHome->c_str(), 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
   }
 
   // COMn of the settings dialog leads to `device`.
@@ -53,6 +72,8 @@ class ControllerSessionTest : public GuiTest {
     RunCommand(m_pFrame, ID_CONNECT);
     return PumpUntil([this] { return View()->m_bConnected; }, 5000);
   }
+
+  std::optional<std::string> m_strDataHome;
 
   static bool Shown(wxDialog* window) { return window != nullptr && window->IsShown(); }
 
@@ -120,6 +141,9 @@ TEST_F(ControllerSessionTest, ConnectDownloadAProgramAndDisconnectAgainstTheSimu
   EXPECT_TRUE(dialog.m_download.Succeeded());
   EXPECT_EQ(dialog.m_download.m_strFilePath, object);
   EXPECT_EQ(Stored(m_dir.File("store/program-001.bin")), body);
+  // Five blocks; the number packet and the five blocks step six times.
+  EXPECT_EQ(dialog.m_dlgProgress.GetRange(), 5);
+  EXPECT_EQ(dialog.m_dlgProgress.GetPos(), 5);
   EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_CONNECTED);
   EXPECT_EQ(LinkCommands(), CONNECTED);
 
@@ -144,6 +168,96 @@ TEST_F(ControllerSessionTest, ConnectDownloadAProgramAndDisconnectAgainstTheSimu
   ASSERT_TRUE(Connect());
   EXPECT_EQ(LinkCommands(), CONNECTED);
   EXPECT_EQ(sim.Stop(), 0);
+}
+
+TEST_F(ControllerSessionTest, RegisterValuesAndAScreenTypedIntoTheirDialogsReachTheController) {
+  SimProcess sim({"--store", m_dir.File("store")});
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
+  MapPort("COM1", sim.device());
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  ASSERT_TRUE(Connect()) << sim.Errors();
+
+  // Five registers: two packets, the second padded with zero values.
+  const std::string registers = m_dir.File("machine.dat");
+  WriteFileBytes(registers, std::string(g_strParHeader) +
+                                "\r\n[S0000] = 1\r\n[S0001] = -1\r\n[S0002] = 12abc\r\n[S0003] = 7\r\n[S0004] = 5\r\n");
+  CDownParDlg& params = View()->m_dlgDownPar;
+  std::string pageBox;
+  WhenShown([&] { return Shown(params.GetWindow()); }, [&] {
+    pageBox = Control<wxTextCtrl>(params.GetWindow(), "IDC_PAGE_NO")->GetValue().utf8_string();
+    ClickButton(params.GetWindow(), "IDC_BROWSE");
+    ClickButton(params.GetWindow(), "IDC_START");
+  });
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_DOWN_PAR), ExpectFileChooser(registers));
+  EXPECT_EQ(pageBox, "001");
+  EXPECT_TRUE(params.m_download.Succeeded());
+  EXPECT_EQ(Stored(m_dir.File("store/params-page-001.bin")),
+            std::string("\x00\x00\x00\x01\xFF\xFF\xFF\xFF\x00\x00\x00\x0C\x00\x00\x00\x07"
+                        "\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+                        32));
+  EXPECT_EQ(params.m_dlgProgress.GetRange(), 1024);
+  EXPECT_EQ(params.m_dlgProgress.GetPos(), 1);
+
+  // A parameter screen, everything typed: the path too counts here.
+  const std::string bitmap = m_dir.File("screen.bmp");
+  WriteFileBytes(bitmap, MakeScreenBitmap([](int x, int y) { return (x + y) % 3 == 0 || x == 63; }));
+  CDownByteDlg& screen = View()->m_dlgDownByte;
+  WhenShown([&] { return Shown(screen.GetWindow()); }, [&] {
+    wxWindow* window = screen.GetWindow();
+    Control<wxTextCtrl>(window, "IDC_FILE")->SetValue(wxString::FromUTF8(bitmap));
+    Control<wxRadioButton>(window, "IDC_KIND_PARAM")->SetValue(true);
+    Control<wxTextCtrl>(window, "IDC_SCREEN_NO")->SetValue("12");
+    const char* regs[][2] = {{"IDC_REG1", "100"}, {"IDC_REG2", "200"}, {"IDC_REG3", "300"}, {"IDC_REG4", "4095"}};
+    for (auto& reg : regs) Control<wxTextCtrl>(window, reg[0])->SetValue(reg[1]);
+    ClickButton(window, "IDC_START");
+  });
+  RunCommand(m_pFrame, ID_DOWN_BYTE);
+  EXPECT_TRUE(screen.m_download.Succeeded());
+  const BitmapReadResult expected = ReadBitmapScreen(bitmap);
+  ASSERT_TRUE(expected.ok) << expected.message;
+  EXPECT_EQ(Stored(m_dir.File("store/screen-param-012.dat")), std::string(expected.data.begin(), expected.data.end()));
+  EXPECT_EQ(Stored(m_dir.File("store/screen-param-012.txt")), "kind 1\nscreen 12\nregisters 100 200 300 4095\n");
+  EXPECT_EQ(screen.m_dlgProgress.GetRange(), 64);
+  EXPECT_EQ(screen.m_dlgProgress.GetPos(), 63);
+  EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(LinkCommands(), CONNECTED);
+  EXPECT_EQ(sim.Stop(), 0);
+}
+
+// The one slow test: the controller falls silent after the start byte.
+TEST_F(ControllerSessionTest, ASilentControllerEndsTheDownloadWithItsMessageAndDropsTheConnection) {
+  SimProcess sim({"--silent-after", "2", "--log", m_dir.File("line.log")});
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
+  MapPort("COM1", sim.device());
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  ASSERT_TRUE(Connect()) << sim.Errors();
+  const std::string object = m_dir.File("blink.qzo");
+  ASSERT_TRUE(CompileProgram("SETB O2\r\nEND\r\n", object).endsDialog);
+
+  CDownProDlg& dialog = View()->m_dlgDownPro;
+  WhenShown([&] { return Shown(dialog.GetWindow()); }, [&] {
+    ClickButton(dialog.GetWindow(), "IDC_BROWSE");
+    ClickButton(dialog.GetWindow(), "IDC_START");
+  });
+  bool windowsShownDuringMessage = true;
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_DOWN_PRO), ExpectFileChooser(object), ExpectMessage(&m_messages, wxID_OK, [&] {
+                  windowsShownDuringMessage = Shown(dialog.GetWindow()) || Shown(dialog.m_dlgProgress.GetWindow());
+                }));
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].text, "控制器无应答！");
+  EXPECT_FALSE(windowsShownDuringMessage);
+  EXPECT_EQ(dialog.GetWindow(), nullptr);
+  EXPECT_FALSE(dialog.m_download.Succeeded());
+  EXPECT_FALSE(View()->m_pSerial->IsOpen());
+  EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_IDLE);
+  // The view's next tick sees the idle link.
+  EXPECT_TRUE(PumpUntil([this] { return !View()->m_bConnected; }, 5000));
+  EXPECT_EQ(LinkCommands(), IDLE);
+  EXPECT_EQ(sim.Stop(), 0);
+  const Lines log = SimLogBytes(m_dir.File("line.log"));
+  ASSERT_GE(log.size(), 5u);
+  EXPECT_EQ(Lines(log.begin(), log.begin() + 5), (Lines{"in 01", "out 01", "in 02", "out 02", "in 12"}));
+  EXPECT_EQ(log.back(), "in 00");  // the number packet's trailer, and nothing after it
 }
 
 TEST_F(ControllerSessionTest, APortThatCannotBeOpenedIsNamedAsTypedAndItsReasonKeptForTheInfoWindow) {
