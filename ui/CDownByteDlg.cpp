@@ -39,10 +39,7 @@ void CDownByteDlg::BindControls() {
 }
 
 void CDownByteDlg::TransferToControls() {
-  if (auto* file = XRCCTRL(*m_pWnd, "IDC_FILE", wxTextCtrl)) {
-    file->ChangeValue(wxString::FromUTF8(m_download.m_strFilePath));
-    file->SetInsertionPointEnd();
-  }
+  ShowFilePath(m_download.m_strFilePath);
   if (auto* number = XRCCTRL(*m_pWnd, "IDC_SCREEN_NO", wxTextCtrl))
     number->ChangeValue(wxString::FromUTF8(m_download.m_strScreenNo));
   for (int i = 0; i < 4; ++i) {

@@ -21,10 +21,7 @@ void CDownParDlg::BindControls() {
 }
 
 void CDownParDlg::TransferToControls() {
-  if (auto* file = XRCCTRL(*m_pWnd, "IDC_FILE", wxTextCtrl)) {
-    file->ChangeValue(wxString::FromUTF8(m_download.m_strFilePath));
-    file->SetInsertionPointEnd();
-  }
+  ShowFilePath(m_download.m_strFilePath);
   if (auto* page = XRCCTRL(*m_pWnd, "IDC_PAGE_NO", wxTextCtrl))
     page->ChangeValue(wxString::FromUTF8(m_download.m_strPageNo));
 }

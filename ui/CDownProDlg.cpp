@@ -23,10 +23,7 @@ void CDownProDlg::BindControls() {
 }
 
 void CDownProDlg::TransferToControls() {
-  if (auto* file = XRCCTRL(*m_pWnd, "IDC_FILE", wxTextCtrl)) {
-    file->ChangeValue(wxString::FromUTF8(m_download.m_strFilePath));
-    file->SetInsertionPointEnd();
-  }
+  ShowFilePath(m_download.m_strFilePath);
   if (auto* number = XRCCTRL(*m_pWnd, "IDC_PROG_NO", wxTextCtrl))
     number->ChangeValue(wxString::FromUTF8(m_download.m_strProgNo));
 }

@@ -1,6 +1,7 @@
 #include "ui/CDownloadDlg.h"
 
 #include <wx/filedlg.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -73,4 +74,11 @@ void CDownloadDlg::EndDialog(bool ok) {
   m_timer.Stop();
   m_nEndCode = ok ? wxID_OK : wxID_CANCEL;
   if (m_pLoop != nullptr) m_pLoop->Exit(m_nEndCode);
+}
+
+void CDownloadDlg::ShowFilePath(const std::string& path) {
+  if (auto* file = XRCCTRL(*m_pWnd, "IDC_FILE", wxTextCtrl)) {
+    file->ChangeValue(wxString::FromUTF8(path));
+    file->SetInsertionPointEnd();
+  }
 }

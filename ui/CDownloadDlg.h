@@ -50,6 +50,8 @@ class CDownloadDlg : public velkor::ITransferHost {
   // Controls into members before the start; most dialogs keep them current
   // as they change.
   virtual void TransferFromControls() {}
+  // The chosen file in the file box, its end in view.
+  void ShowFilePath(const std::string& path);
 
   velkor::IMessageSink& m_messages;
   wxDialog* m_pWnd = nullptr;
