@@ -162,6 +162,13 @@ const OperandLetter* FindLetter(char c) {
 constexpr std::string_view FLOAT_INSTRUCTIONS[] = {"SETELL", "FMOV", "FADD", "FSUB", "FMUL", "FDIV"};
 constexpr int FLOAT_OPERAND = 1;
 
+constexpr int MAX_FIELDS = 6;
+constexpr std::size_t SLOT_OFFSET = 4;
+constexpr std::size_t SLOT_SIZE = 4;
+constexpr std::size_t AXIS_BYTE = 3;
+
+}  // namespace
+
 bool TakesFloat(std::string_view mnemonic, int k) {
   if (k != FLOAT_OPERAND) return false;
   for (std::string_view name : FLOAT_INSTRUCTIONS) {
@@ -169,13 +176,6 @@ bool TakesFloat(std::string_view mnemonic, int k) {
   }
   return false;
 }
-
-constexpr int MAX_FIELDS = 6;
-constexpr std::size_t SLOT_OFFSET = 4;
-constexpr std::size_t SLOT_SIZE = 4;
-constexpr std::size_t AXIS_BYTE = 3;
-
-}  // namespace
 
 bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 

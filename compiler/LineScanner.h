@@ -44,6 +44,9 @@ std::string PrepareLine(std::string_view sourceLine);
 std::int32_t ReadInteger(std::string_view text);
 // The same form read as the nearest single-precision value.
 float ReadFloat(std::string_view text);
+// Whether operand `k` (0-based) of `mnemonic`, written as a number, is read
+// as a float: the second operand of SETELL, FMOV, FADD, FSUB, FMUL and FDIV.
+bool TakesFloat(std::string_view mnemonic, int k);
 
 struct InstructionDesc;
 

@@ -2,9 +2,11 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "compiler/Disassembler.h"
 #include "compiler/LineScanner.h"
 #include "support/TempDir.h"
 
@@ -222,6 +224,21 @@ TEST(CompilerLineScanner, PreparationUpperCasesTrimsAndCutsTheFirstMarkOfTheOrde
       {"MOV\x81", "MOV\x81"},
   };
   for (const Case& c : cases) EXPECT_EQ(PrepareLine(c.source), c.prepared) << c.source;
+}
+
+// The disassembler reads every example record back into a line that the
+// compiler turns into the same bytes.
+TEST(CompilerLineScanner, ExampleRecordsDisassembleToLinesThatEncodeTheSameBytes) {
+  CLineCompiler compiler;
+  for (const RecordCase& c : RECORD_CASES) {
+    if (!c.record) continue;
+    SCOPED_TRACE(c.line);
+    const std::vector<std::uint8_t> record = Hex(c.record);
+    const std::optional<std::string> text = DisassembleRecord(record.data());
+    ASSERT_TRUE(text.has_value());
+    ASSERT_EQ(compiler.CompileLine(*text), c.result) << *text;
+    EXPECT_EQ(FirstBytes(compiler.Record(), FILE_RECORD_SIZE), record) << *text;
+  }
 }
 
 }  // namespace
