@@ -25,4 +25,8 @@ struct CommandRegistration {
 
 const std::vector<CliCommand>& RegisteredCommands();
 
+// The one way a command refuses its arguments: "velkor NAME: PROBLEM", a
+// blank line and the command's usage, all on stderr; returns EXIT_BAD_INPUT.
+int UsageError(const char* name, const std::string& problem);
+
 }  // namespace velkor::cli

@@ -1,5 +1,7 @@
-// velkor compile SRC [-o OBJ] [--list]: the compile dialog's operation for
-// scripts and builds, with an optional listing of what each line became.
+// velkor compile SRC [-o OBJ] [--list] [--json]: the compile dialog's
+// operation for scripts and builds, with an optional listing of what each
+// line became, and the fault's place in the source file where editors look
+// for it.
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 #include "cli/Command.h"
 #include "cli/Console.h"
+#include "cli/Json.h"
 #include "common/Gbk.h"
 #include "compiler/Translate.h"
 
@@ -19,37 +22,36 @@ namespace {
 
 // OBJ defaults to SRC with the extension .qzo; --list prints each program
 // line's number, record and text after label substitution.
-constexpr const char* COMPILE_USAGE = "velkor compile SRC [-o OBJ] [--list]";
 constexpr const char* COMPILE_HELP =
-    "velkor compile SRC [-o OBJ] [--list]\n"
+    "velkor compile SRC [-o OBJ] [--list] [--json]\n"
     "                                          compile a program (GBK text) into an object file,\n"
     "                                          by default SRC with the extension .qzo; exit 0\n"
     "                                          compiled, 1 faulty line or no END, 2 OBJ cannot be\n"
-    "                                          written; --list shows each line with its record";
+    "                                          written; --list shows each line with its record;\n"
+    "                                          --json prints the outcome as one JSON object\n"
+    "                                          (message, result, programLine, sourceLine, object)";
 
 struct CompileArgs {
   std::string source;
   std::string target;
   bool list = false;
+  bool json = false;
 };
 
-int BadArguments(const char* why) {
-  std::fprintf(stderr, "velkor compile: %s\nusage: %s\n", why, COMPILE_USAGE);
-  return EXIT_BAD_INPUT;
-}
-
-std::optional<CompileArgs> ParseArgs(const std::vector<std::string>& args, const char*& error) {
+std::optional<CompileArgs> ParseArgs(const std::vector<std::string>& args, std::string& error) {
   CompileArgs parsed;
   bool haveTarget = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--list") {
       parsed.list = true;
+    } else if (args[i] == "--json") {
+      parsed.json = true;
     } else if (args[i] == "-o") {
       if (i + 1 >= args.size() || haveTarget) return error = "-o needs one object file name", std::nullopt;
       parsed.target = args[++i];
       haveTarget = true;
     } else if (args[i].size() > 1 && args[i][0] == '-') {
-      return error = "unknown option", std::nullopt;
+      return error = "unknown option '" + args[i] + "'", std::nullopt;
     } else if (parsed.source.empty()) {
       parsed.source = args[i];
     } else {
@@ -57,6 +59,7 @@ std::optional<CompileArgs> ParseArgs(const std::vector<std::string>& args, const
     }
   }
   if (parsed.source.empty()) return error = "no source file given", std::nullopt;
+  if (parsed.list && parsed.json) return error = "--list and --json cannot be combined", std::nullopt;
   if (!haveTarget) parsed.target = std::filesystem::path(parsed.source).replace_extension(".qzo").string();
   if (parsed.target.empty()) return error = "the object file name is empty", std::nullopt;
   return parsed;
@@ -106,10 +109,33 @@ int ExitCodeFor(const CompileOutcome& outcome) {
   return EXIT_FAILED;
 }
 
+// The program line a message is about: the faulty one, the one past the
+// end for a missing END, the first one too many; 0 on success.
+int ProgramLineOf(const CompileOutcome& outcome, const std::string& source) {
+  if (outcome.result == RESULT_END || outcome.result == RESULT_CANNOT_WRITE) return 0;
+  if (outcome.result == RESULT_TOO_LONG) return MAX_PROGRAM_LINES + 1;
+  if (outcome.line > 0) return outcome.line;
+  return static_cast<int>(SplitProgramLines(source).size()) + 1;
+}
+
+// SRC:LINE: error: MESSAGE, the form compilers use and editors jump to.
+void ReportSourceLine(const std::string& sourcePath, int sourceLine, const std::string& message) {
+  std::fprintf(stderr, "%s:%d: error: %s\n", sourcePath.c_str(), sourceLine, message.c_str());
+}
+
+std::string JsonLine(int line) { return line > 0 ? std::to_string(line) : "null"; }
+
+void PrintJson(const CompileOutcome& outcome, const CompileArgs& args, int programLine, int sourceLine) {
+  std::string json = "{\"message\": " + JsonString(outcome.message) + ", \"result\": " + std::to_string(outcome.result) +
+                     ", \"programLine\": " + JsonLine(programLine) + ", \"sourceLine\": " + JsonLine(sourceLine) +
+                     ", \"object\": " + JsonString(args.target) + "}\n";
+  std::fwrite(json.data(), 1, json.size(), stdout);
+}
+
 int RunCompile(const std::vector<std::string>& args) {
-  const char* error = nullptr;
+  std::string error;
   const std::optional<CompileArgs> parsed = ParseArgs(args, error);
-  if (!parsed) return BadArguments(error);
+  if (!parsed) return UsageError("compile", error);
 
   // Compiling x.qzo, or -o naming the source, would replace the program text
   // by its own object code.
@@ -130,10 +156,18 @@ int RunCompile(const std::vector<std::string>& args) {
   if (parsed->list) PrintListing(listing);
   std::fflush(stdout);
 
+  const int programLine = ProgramLineOf(outcome, *source);
+  const int sourceLine = programLine > 0 ? SourceLineOfProgramLine(*source, programLine) : 0;
   const bool targetFailed = outcome.result == RESULT_CANNOT_WRITE;
-  CConsoleMessageSink messages(targetFailed ? stderr : stdout, stderr);
-  messages.ShowMessage(outcome.message);
-  if (!outcome.detail.empty()) messages.NoteDetail(parsed->target + ": " + outcome.detail);
+  if (parsed->json) {
+    PrintJson(outcome, *parsed, programLine, sourceLine);
+  } else {
+    CConsoleMessageSink messages(targetFailed ? stderr : stdout, stderr);
+    messages.ShowMessage(outcome.message);
+  }
+  std::fflush(stdout);
+  if (!outcome.detail.empty()) std::fprintf(stderr, "%s: %s\n", parsed->target.c_str(), outcome.detail.c_str());
+  if (sourceLine > 0) ReportSourceLine(parsed->source, sourceLine, outcome.message);
   return ExitCodeFor(outcome);
 }
 

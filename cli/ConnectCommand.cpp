@@ -1,7 +1,8 @@
 // velkor connect: the handshake alone, as the desktop program's connect
 // command does it: open the port, send the connect byte, poll for the
-// answer every 500 ms and give up at the 20th tick. The port is then closed
-// without the disconnect byte, as the desktop program closes it at exit.
+// answer every 500 ms and give up at the 20th tick. A controller that
+// answered gets the disconnect byte before the port closes, so a tool that
+// exits never leaves it waiting in its link mode.
 
 #include <cstdio>
 #include <string>
@@ -21,6 +22,8 @@ const char* const CONNECT_USAGE =
     "                                          handshake with the controller (about 10 s at most);\n"
     "                                          exit 0 when it answered, 1 when it did not or PORT\n"
     "                                          cannot be opened (the reason follows on stderr);\n"
+    "                                          a controller that answered is sent the disconnect\n"
+    "                                          byte 0x88 before the port closes;\n"
     "                                          --baud 9600 (default), 4800 or 19200";
 
 constexpr int SUPPORTED_BAUDS[] = {9600, 4800, 19200};
@@ -67,6 +70,7 @@ int RunConnect(const std::vector<std::string>& args) {
     return !connection.m_bConnected && port.m_nLinkState == LINK_WAIT_ANSWER;
   });
   if (!connection.m_bConnected) return EXIT_FAILED;
+  connection.Disconnect();
   std::printf("controller answered on %s\n", portName.c_str());
   return EXIT_OK;
 }

@@ -105,6 +105,25 @@ std::vector<std::string> SplitProgramLines(const std::string& source) {
   return lines;
 }
 
+int SourceLineOfProgramLine(const std::string& source, int programLine) {
+  std::string_view rest(source);
+  int sourceLine = 0;
+  int lastProgramSourceLine = 0;
+  int programLinesSeen = 0;
+  // Cut and prepared as SplitProgramLines does, counting as it goes.
+  while (!rest.empty()) {
+    ++sourceLine;
+    const std::size_t lf = rest.find('\n');
+    std::string_view line = rest.substr(0, lf);
+    rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
+    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (PrepareLine(line).empty()) continue;
+    lastProgramSourceLine = sourceLine;
+    if (++programLinesSeen == programLine) return sourceLine;
+  }
+  return lastProgramSourceLine + 1;
+}
+
 CompileOutcome CompileProgram(const std::string& source, const std::string& targetPath) {
   return CompileProgram(source, targetPath, nullptr);
 }

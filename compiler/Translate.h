@@ -55,4 +55,10 @@ CompileOutcome CompileProgram(const std::string& source, const std::string& targ
 // after MAX_PROGRAM_LINES + 1 lines, enough to tell that a program is too long.
 std::vector<std::string> SplitProgramLines(const std::string& source);
 
+// Where program line `programLine` (1-based) stands in `source`: its 1-based
+// line in the file, counting blank and comment lines as an editor does. For a
+// number past the last program line (a missing END) it is the line after the
+// last program line; 1 when there is none.
+int SourceLineOfProgramLine(const std::string& source, int programLine);
+
 }  // namespace velkor

@@ -1,0 +1,81 @@
+// velkor disasm OBJ: an object file as program text that compiles back to
+// the same bytes, for looking into a file whose source is lost or checking
+// what a compile made.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/Command.h"
+#include "compiler/Disassembler.h"
+#include "compiler/Translate.h"
+#include "link/Transfer.h"
+
+namespace velkor::cli {
+
+namespace {
+
+const char* const DISASM_USAGE =
+    "velkor disasm OBJ                         print an object file as program text, one line per\n"
+    "                                          record, that compiles back to the same bytes (jump\n"
+    "                                          targets as line numbers); exit 1 when a record matches\n"
+    "                                          no instruction (it is printed as a comment with its\n"
+    "                                          bytes), 2 when OBJ cannot be read or is no object file";
+
+std::optional<std::string> ReadObjectFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) {
+    errno = error;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+void ExplainWhatDoesNotCompileBack(const Disassembly& text) {
+  if (text.unknownPieces > 0) {
+    std::fprintf(stderr, "velkor disasm: %d %s no line reproduces (shown as comments)\n", text.unknownPieces,
+                 text.unknownPieces == 1 ? "piece of the file" : "pieces of the file");
+  }
+  if (text.tooLong) {
+    std::fprintf(stderr, "velkor disasm: more than %d program lines; the compiler refuses such a text\n",
+                 MAX_PROGRAM_LINES);
+  }
+}
+
+int RunDisasm(const std::vector<std::string>& args) {
+  if (args.size() != 1) return UsageError("disasm", args.empty() ? "which object file?" : "one object file only");
+  if (args[0].size() > 1 && args[0][0] == '-') return UsageError("disasm", "unknown option '" + args[0] + "'");
+  const std::optional<std::string> bytes = ReadObjectFile(args[0]);
+  if (!bytes) {
+    const int error = errno;
+    std::fprintf(stderr, "%s\n%s: %s\n", FormatWithPath(MSG_CANNOT_OPEN_FILE, args[0]).c_str(), args[0].c_str(),
+                 std::strerror(error));
+    return EXIT_BAD_INPUT;
+  }
+  const Disassembly text = DisassembleObjectFile(*bytes);
+  if (!text.isObjectFile) {
+    std::fprintf(stderr, "%s\n", MSG_FILE_FORMAT_ERROR);
+    return EXIT_BAD_INPUT;
+  }
+  for (const std::string& line : text.lines) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  ExplainWhatDoesNotCompileBack(text);
+  return text.Reproducible() ? EXIT_OK : EXIT_FAILED;
+}
+
+const CommandRegistration g_disasmCommand({"disasm", 15, DISASM_USAGE, RunDisasm});
+
+}  // namespace
+
+}  // namespace velkor::cli
