@@ -2,6 +2,7 @@
 // nominal tick, disconnect. The transfers are the ones the desktop program's
 // download dialogs drive, so the bytes on the line are the same.
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "cli/Command.h"
 #include "cli/Console.h"
+#include "cli/DownloadChecks.h"
 #include "cli/TickLoop.h"
 #include "link/Connection.h"
 #include "link/ParamDownload.h"
@@ -31,7 +33,12 @@ const char* const DOWNLOAD_USAGE =
     "                                          send a 64 x 128 one-bit bitmap as LCD screen N;\n"
     "                                          --regs: the four registers a parameter screen shows\n"
     "                                          --baud 9600 (default), 4800 or 19200; --trace logs\n"
-    "                                          every byte on stderr (> sent, < received)";
+    "                                          every byte on stderr (> sent, < received)\n"
+    "                                          N is 0 to 65535 for programs and pages, 0 to 767\n"
+    "                                          for param and status screens (a boot screen has\n"
+    "                                          none); register values that are not whole numbers\n"
+    "                                          and a program without END are warned about and sent\n"
+    "                                          as they are; success ends with a summary on stderr";
 
 constexpr int SUPPORTED_BAUDS[] = {9600, 4800, 19200};
 constexpr std::size_t MAX_NUMBER_LENGTH = 9;  // keeps atoi-style reading clear of overflow
@@ -223,6 +230,8 @@ int RunDownload(const std::vector<std::string>& args) {
   options.kind = args[0];
   std::string problem = ParseOptions(args, options);
   if (!problem.empty()) return Usage(problem);
+  const DownloadTarget target{options.kind, options.screenKind, options.number, options.regs};
+  if (!CheckTargetNumbers(target)) return EXIT_BAD_INPUT;
 
   CConsoleMessageSink messages;
   CConsoleProgressSink progress;
@@ -230,6 +239,8 @@ int RunDownload(const std::vector<std::string>& args) {
   std::unique_ptr<CTransfer> transfer = MakeTransfer(options, messages, progress, host);
   // Bad input is refused before the controller hears anything.
   if (!transfer->CheckInput()) return EXIT_BAD_INPUT;
+  const int blocks = WarnAboutInput(options.kind, options.file);
+  const auto started = std::chrono::steady_clock::now();
 
   std::unique_ptr<ISerialDevice> device = MakePosixSerialDevice();
   if (options.trace) device = std::make_unique<CTracingSerialDevice>(std::move(device));
@@ -249,6 +260,8 @@ int RunDownload(const std::vector<std::string>& args) {
   });
   if (!transfer->Succeeded()) return EXIT_FAILED;  // the port is already closed
   connection.Disconnect();
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+  messages.ShowMessage(SummaryLine(target, blocks, took.count()));
   return EXIT_OK;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/Json.h"
 #include "common/Paths.h"
 #include "link/SerialPort.h"
 
@@ -22,9 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const PORTS_USAGE =
-    "velkor ports                              list COM1..COM4 with the devices they resolve to, and\n"
+    "velkor ports [--json]                     list COM1..COM4 with the devices they resolve to, and\n"
     "                                          the serial devices present with their\n"
-    "                                          /dev/serial/by-id names";
+    "                                          /dev/serial/by-id names; --json: as one JSON object";
 
 constexpr int COM_PORTS_OFFERED = 4;  // the settings dialog offers COM1..COM4
 
@@ -86,20 +87,64 @@ std::map<std::string, std::vector<std::string>> StableNames() {
   return names;
 }
 
-int RunPorts(const std::vector<std::string>& args) {
-  if (!args.empty()) {
-    std::fprintf(stderr, "velkor ports: unknown argument '%s'\n\nUsage:\n%s\n", args[0].c_str(), PORTS_USAGE);
-    return EXIT_BAD_INPUT;
-  }
-  std::string configFile = ConfigFilePath();
+// One COM name as the list shows it.
+struct ComPort {
+  std::string name;
+  std::string device;
+  bool configured;  // set in the configuration file rather than the default
+  bool present;
+};
+
+std::vector<ComPort> ComPorts() {
+  std::vector<ComPort> ports;
   for (int n = 1; n <= COM_PORTS_OFFERED; ++n) {
     std::string com = "COM" + std::to_string(n);
     std::string device = ResolvePortName(com);
-    std::string note;
-    if (ReadConfigValue("Ports", com).value_or("").size() > 0) note += "  (set in " + configFile + ")";
     std::error_code error;
-    if (!fs::exists(device, error)) note += "  (not present)";
-    std::printf("%s  %s%s\n", com.c_str(), device.c_str(), note.c_str());
+    ports.push_back({com, device, !ReadConfigValue("Ports", com).value_or("").empty(), fs::exists(device, error)});
+  }
+  return ports;
+}
+
+std::string JsonList(const std::vector<std::string>& items) {
+  std::string list = "[";
+  for (const std::string& item : items) list += (list.size() > 1 ? ", " : "") + JsonString(item);
+  return list + "]";
+}
+
+// {"com": [{"name", "device", "configured", "present"}...],
+//  "devices": [{"path", "byId": [...]}...], "config": path}
+int PrintPortsJson() {
+  std::string json = "{\"com\": [";
+  for (const ComPort& port : ComPorts()) {
+    if (json.back() != '[') json += ", ";
+    json += "{\"name\": " + JsonString(port.name) + ", \"device\": " + JsonString(port.device) +
+            ", \"configured\": " + (port.configured ? "true" : "false") +
+            ", \"present\": " + (port.present ? "true" : "false") + "}";
+  }
+  json += "], \"devices\": [";
+  std::map<std::string, std::vector<std::string>> stableNames = StableNames();
+  for (const std::string& device : SerialDevicesPresent()) {
+    if (json.back() != '[') json += ", ";
+    json += "{\"path\": " + JsonString(device) + ", \"byId\": " + JsonList(stableNames[device]) + "}";
+  }
+  json += "], \"config\": " + JsonString(ConfigFilePath()) + "}\n";
+  std::fwrite(json.data(), 1, json.size(), stdout);
+  return EXIT_OK;
+}
+
+int RunPorts(const std::vector<std::string>& args) {
+  if (args.size() == 1 && args[0] == "--json") return PrintPortsJson();
+  if (!args.empty()) {
+    const std::string& extra = args[args[0] == "--json" ? 1 : 0];
+    return UsageError("ports", (extra.rfind('-', 0) == 0 ? "unknown option '" : "unknown argument '") + extra + "'");
+  }
+  std::string configFile = ConfigFilePath();
+  for (const ComPort& port : ComPorts()) {
+    std::string note;
+    if (port.configured) note += "  (set in " + configFile + ")";
+    if (!port.present) note += "  (not present)";
+    std::printf("%s  %s%s\n", port.name.c_str(), port.device.c_str(), note.c_str());
   }
 
   std::vector<std::string> devices = SerialDevicesPresent();

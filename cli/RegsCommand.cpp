@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/Json.h"
+#include "common/Gbk.h"
 #include "files/RegisterFile.h"
 
 namespace velkor::cli {
@@ -30,7 +32,8 @@ const char* const NOT_A_REGISTER_FILE = "文件格式不正确！请确认你选
 const char* const REGS_USAGE =
     "velkor regs new FILE                      make a register file of the header line alone\n"
     "                                          (replaces any file of that name)\n"
-    "velkor regs get FILE [FIRST [COUNT]]      print registers as S0000=value lines, from FIRST\n"
+    "velkor regs get FILE [FIRST [COUNT]] [--json]\n"
+    "                                          print registers as S0000=value lines, from FIRST\n"
     "                                          (S12, S0012 or 12; default 0), COUNT of them\n"
     "                                          (default: every register line the file holds)\n"
     "velkor regs set FILE Sn=VALUE ...         change registers S0..S4095, page by page;\n"
@@ -96,7 +99,15 @@ int RunNew(const std::vector<std::string>& args) {
   return EXIT_BAD_INPUT;
 }
 
+// While `regs get --json` runs, the registers are gathered here and printed
+// as one object once the whole listing has been read.
+std::vector<std::pair<std::string, std::string>>* g_jsonRegisters = nullptr;
+
 void PrintRegister(std::int64_t number, const std::string& value) {
+  if (g_jsonRegisters) {
+    g_jsonRegisters->push_back({RegisterName(number), GbkToUtf8(value).value_or(value)});
+    return;
+  }
   std::string line = RegisterName(number) + "=" + value + "\n";
   std::fwrite(line.data(), 1, line.size(), stdout);
 }
@@ -184,9 +195,32 @@ int RunSet(const std::vector<std::string>& args) {
   return EXIT_OK;
 }
 
+// {"S0000": "value", ...} in register order, or nothing when the listing failed.
+int RunGetJson(const std::vector<std::string>& args) {
+  std::vector<std::string> rest;
+  for (const std::string& arg : args) {
+    if (arg != "--json") rest.push_back(arg);
+  }
+  std::vector<std::pair<std::string, std::string>> registers;
+  g_jsonRegisters = &registers;
+  const int status = RunGet(rest);
+  g_jsonRegisters = nullptr;
+  if (status != EXIT_OK) return status;
+  std::string json = "{";
+  for (const auto& [name, value] : registers) json += (json.size() > 1 ? ", " : "") + JsonString(name) + ": " + JsonString(value);
+  json += "}\n";
+  std::fwrite(json.data(), 1, json.size(), stdout);
+  return EXIT_OK;
+}
+
 int RunRegs(const std::vector<std::string>& args) {
   if (args.empty()) return Usage("missing new, get or set");
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const bool known = args[0] == "get" && args[i] == "--json";
+    if (!known && args[i].rfind("--", 0) == 0) return Usage(("unknown option '" + args[i] + "'").c_str());
+  }
   if (args[0] == "new") return RunNew(args);
+  if (args[0] == "get" && std::find(args.begin(), args.end(), "--json") != args.end()) return RunGetJson(args);
   if (args[0] == "get") return RunGet(args);
   if (args[0] == "set") return RunSet(args);
   return Usage(("unknown subcommand '" + args[0] + "'").c_str());
@@ -195,9 +229,10 @@ int RunRegs(const std::vector<std::string>& args) {
 const CommandRegistration g_registration({"regs", 60,
                                           "velkor regs new FILE\n"
                                           "                                          make a register file holding only its header\n"
-                                          "velkor regs get FILE [FIRST [COUNT]]\n"
+                                          "velkor regs get FILE [FIRST [COUNT]] [--json]\n"
                                           "                                          print registers as S0000=value lines, from FIRST\n"
-                                          "                                          (default 0) to the end of the file or COUNT of them\n"
+                                          "                                          (default 0) to the end of the file or COUNT of them;\n"
+                                          "                                          --json: one object {\"S0000\": \"value\", ...}\n"
                                           "velkor regs set FILE Sn=VALUE ...\n"
                                           "                                          set registers (values of at most 9 characters);\n"
                                           "                                          the file is rewritten 24 registers at a time",

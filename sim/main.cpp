@@ -64,6 +64,7 @@ const char* const HELP =
     "  --pace              move bytes no faster than the line rate: 11 bits a\n"
     "                      byte (start, 8 data, parity, stop) each way\n"
     "  --help              show this text\n"
+    "  --version           show the program's name and version\n"
     "\n"
     "Exit status: 0 after SIGTERM/SIGINT, 1 when the pseudo-terminal, link or\n"
     "log cannot be set up, 2 for wrong arguments.\n";
@@ -129,10 +130,14 @@ const OptionSpec* FindOption(const std::string& name) {
 }
 
 // 0 when the arguments were read, else the exit status.
-int ParseArguments(const std::vector<std::string>& args, Arguments* out, bool* help) {
+int ParseArguments(const std::vector<std::string>& args, Arguments* out, bool* help, bool* version) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       *help = true;
+      return 0;
+    }
+    if (args[i] == "--version") {
+      *version = true;
       return 0;
     }
     const OptionSpec* option = FindOption(args[i]);
@@ -229,9 +234,16 @@ int Serve(const Arguments& arguments) {
 int main(int argc, char** argv) {
   Arguments arguments;
   bool help = false;
-  if (int status = ParseArguments(std::vector<std::string>(argv + 1, argv + argc), &arguments, &help)) return status;
+  bool version = false;
+  if (int status = ParseArguments(std::vector<std::string>(argv + 1, argv + argc), &arguments, &help, &version)) {
+    return status;
+  }
   if (help) {
     std::fputs(HELP, stdout);
+    return EXIT_OK;
+  }
+  if (version) {
+    std::printf("velkor-sim %s\n", VELKOR_VERSION);
     return EXIT_OK;
   }
   return Serve(arguments);
