@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -205,8 +206,14 @@ TEST_F(DownloadCliTest, TraceShowsBothDirections) {
   test::WriteFileBytes(objPath, g_strObjHeader);
   ProgramResult result = Velkor({"download", "program", "--port", sim.device(), objPath, "--trace"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.err,
-            "> 01\n< 01\n> 02\n< 02\nprogress 0/0\n> 12 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n< 12\n> 04 88\n");
+  // The header alone has no END record, which is said before the port opens.
+  const std::string said = "velkor download: warning: " + objPath +
+                           " has no END record (a compile that failed leaves such a file); it is sent as it is\n"
+                           "> 01\n< 01\n> 02\n< 02\nprogress 0/0\n"
+                           "> 12 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n< 12\n> 04 88\n";
+  EXPECT_EQ(result.err.substr(0, said.size()), said);
+  EXPECT_TRUE(std::regex_match(result.err.substr(said.size()), std::regex("下载完成：程序 1，0 个数据块，[0-9]+\\.[0-9] 秒\n")))
+      << result.err;
 }
 
 TEST_F(DownloadCliTest, ConvertWritesTheScreenDataAndAPreviewOfTheDisplay) {
