@@ -38,16 +38,17 @@ TEST_F(CompilerCommand, FaultsAndMissingEndExitWithOne) {
   struct Case {
     const char* source;
     const char* message;
+    int sourceLine;
   };
   const Case cases[] = {
-      {"MOV M1,1\r\nJB 2001,B99\r\nEND", "第 2 行程序第一参数范围超限！\n"},
-      {"MOV M1,1\r\n", "警告：程序缺少“End”！\n"},
+      {"MOV M1,1\r\nJB 2001,B99\r\nEND", "第 2 行程序第一参数范围超限！", 2},
+      {"MOV M1,1\r\n", "警告：程序缺少“End”！", 2},
   };
   for (const Case& c : cases) {
     const ProgramResult run = Velkor({"compile", Source(c.source), "-o", m_dir.File("named.qzo")});
     EXPECT_EQ(run.exitCode, 1) << c.source;
-    EXPECT_EQ(run.out, c.message);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, c.message + std::string("\n"));
+    EXPECT_EQ(run.err, m_dir.File("prog.qzc") + ":" + std::to_string(c.sourceLine) + ": error: " + c.message + "\n");
     EXPECT_EQ(ReadFileBytes(m_dir.File("named.qzo")).size(), 36u);
   }
   std::string tooLong;
@@ -55,6 +56,7 @@ TEST_F(CompilerCommand, FaultsAndMissingEndExitWithOne) {
   const ProgramResult run = Velkor({"compile", Source(tooLong)});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "程序超过 2048 行！\n");
+  EXPECT_EQ(run.err, m_dir.File("prog.qzc") + ":2049: error: 程序超过 2048 行！\n");
   EXPECT_EQ(ReadFileBytes(m_dir.File("prog.qzo")), "This is VKR200S.qzo!");
 }
 
@@ -102,13 +104,15 @@ TEST_F(CompilerCommand, UnreadableSourceAndWrongArgumentsExitWithTwo) {
       {{"compile", source, "-o"}, "-o needs one object file name"},
       {{"compile", source, "-o", "a.qzo", "-o", "b.qzo"}, "-o needs one object file name"},
       {{"compile", source, source}, "only one source file can be compiled"},
-      {{"compile", source, "--lst"}, "unknown option"},
+      {{"compile", source, "--lst"}, "unknown option '--lst'"},
+      {{"compile", source, "--list", "--json"}, "--list and --json cannot be combined"},
   };
   for (const Case& c : cases) {
     const ProgramResult run = Velkor(c.args);
     EXPECT_EQ(run.exitCode, 2) << c.why;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, std::string("velkor compile: ") + c.why + "\nusage: velkor compile SRC [-o OBJ] [--list]\n");
+    EXPECT_EQ(run.err.substr(0, run.err.find("\n                ")),
+              std::string("velkor compile: ") + c.why + "\n\nUsage:\nvelkor compile SRC [-o OBJ] [--list] [--json]");
   }
   EXPECT_FALSE(FileExists(m_dir.File("prog.qzo")));
 }
@@ -146,7 +150,117 @@ TEST_F(CompilerCommand, ExampleProgramCompiles) {
 TEST_F(CompilerCommand, HelpListsTheCompileUsage) {
   const ProgramResult run = Velkor({"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.out.find("\nvelkor compile SRC [-o OBJ] [--list]\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nvelkor compile SRC [-o OBJ] [--list] [--json]\n"), std::string::npos) << run.out;
+}
+
+// Editors jump to SRC:LINE:, and LINE counts every line of the file, where
+// the message counts program lines only.
+TEST_F(CompilerCommand, FaultsAlsoNameTheSourceFilesLineOnStderr) {
+  struct Case {
+    const char* source;
+    const char* message;
+    int sourceLine;
+  };
+  const Case cases[] = {
+      {"; blink\r\n\r\n  ' setup\r\nMOV M1,1\r\n\r\nBAD 1\r\nEND\r\n", "第 2 行程序命令错误！", 6},
+      {"; blink\n\nTOP: INC M1 ; count\n\t\nJMP TOP,1\nEND\n", "第 2 行程序多参数！", 5},
+      {"MOV M1,1\r\n; the end is missing\r\n\r\n", "警告：程序缺少“End”！", 2},
+      {"; nothing but comments\r\n\r\n", "警告：程序缺少“End”！", 1},
+      {"CWAD 1,2,3,4,X\r\nEND", "未知错误！", 1},
+  };
+  for (const Case& c : cases) {
+    const std::string source = Source(c.source);
+    const ProgramResult run = Velkor({"compile", source});
+    EXPECT_EQ(run.exitCode, 1) << c.source;
+    EXPECT_EQ(run.out, c.message + std::string("\n"));
+    EXPECT_EQ(run.err, source + ":" + std::to_string(c.sourceLine) + ": error: " + c.message + "\n");
+  }
+}
+
+TEST_F(CompilerCommand, JsonReportsTheOutcomeForScripts) {
+  const std::string target = m_dir.File("out.qzo");
+  struct Case {
+    const char* source;
+    int exitCode;
+    std::string out;
+    std::string err;
+  };
+  const std::string source = m_dir.File("prog.qzc");
+  const Case cases[] = {
+      {"MOV M1,1\r\nEND\r\n", 0,
+       "{\"message\": \"编译成功！目标文件：" + target + " !\", \"result\": 136, \"programLine\": null, "
+       "\"sourceLine\": null, \"object\": \"" + target + "\"}\n",
+       ""},
+      {"\r\nMOV M1,1\r\nMOV M1\r\nEND\r\n", 1,
+       "{\"message\": \"第 2 行程序缺少参数！\", \"result\": 85, \"programLine\": 2, \"sourceLine\": 3, "
+       "\"object\": \"" + target + "\"}\n",
+       source + ":3: error: 第 2 行程序缺少参数！\n"},
+      {"MOV M1,1\r\n", 1,
+       "{\"message\": \"警告：程序缺少“End”！\", \"result\": 0, \"programLine\": 2, \"sourceLine\": 2, "
+       "\"object\": \"" + target + "\"}\n",
+       source + ":2: error: 警告：程序缺少“End”！\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult run = Velkor({"compile", Source(c.source), "--json", "-o", target});
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.source;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+  const std::string unwritable = m_dir.File("missing/\"q\".qzo");
+  const ProgramResult run = Velkor({"compile", Source("END"), "--json", "-o", unwritable});
+  EXPECT_EQ(run.exitCode, 2);
+  const std::string quoted = m_dir.File("missing/\\\"q\\\".qzo");
+  EXPECT_EQ(run.out, "{\"message\": \"不能生成文件： " + quoted + " ！\", \"result\": 200, \"programLine\": null, "
+                     "\"sourceLine\": null, \"object\": \"" + quoted + "\"}\n");
+  EXPECT_EQ(run.err, unwritable + ": No such file or directory\n");
+}
+
+TEST_F(CompilerCommand, DisassembledTextCompilesBackToTheSameBytes) {
+  const std::string first = m_dir.File("first.qzo");
+  const std::string again = m_dir.File("again.qzo");
+  const std::vector<std::string> sources = {
+      VELKOR_SOURCE_DIR "/examples/blink.qzc",
+      Source("START: SPEED 1,100,2000,50\r\nDRVID 1,-5000\r\nFMOV F3,1.25\r\nSETELL 0,0.1\r\n"
+             "JB START,I3\r\nCWAD 1000,10,20,30,40\r\nDISPLAY 1,S2147483640,2\r\nEND\r\n"),
+  };
+  for (const std::string& source : sources) {
+    ASSERT_EQ(Velkor({"compile", source, "-o", first}).exitCode, 0) << source;
+    const ProgramResult text = Velkor({"disasm", first});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    WriteFileBytes(m_dir.File("text.qzc"), text.out);
+    ASSERT_EQ(Velkor({"compile", m_dir.File("text.qzc"), "-o", again}).exitCode, 0) << text.out;
+    EXPECT_EQ(ReadFileBytes(again), ReadFileBytes(first)) << text.out;
+  }
+  EXPECT_EQ(Velkor({"disasm", first}).out,
+            "SPEED 1,100,2000,50\nDRVID 1,-5000\nFMOV F3,1.25\nSETELL 0,0.1\nJB 1,I3\nCWAD 1000,10,20,0,0\n"
+            "DISPLAY 1,S2147483640,2\nEND\n");
+}
+
+TEST_F(CompilerCommand, DisasmShowsWhatNoLineReproducesAndRefusesOtherFiles) {
+  const std::string object = m_dir.File("odd.qzo");
+  WriteFileBytes(object, std::string("This is VKR200S.qzo!") +
+                             std::string("\x06\x00\x00\x00\x00\x00\x00\x0A\x00\x00\x00\x64\x00\x00\x00\x00", 16) +
+                             std::string("\x07\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xFF", 16));
+  const ProgramResult odd = Velkor({"disasm", object});
+  EXPECT_EQ(odd.exitCode, 1);
+  EXPECT_EQ(odd.out, "MOV M10,100\n; unknown record: 07 01 00 00 00 00 00 00 00 00 00 00 00 00 00 FF\n");
+  EXPECT_EQ(odd.err, "velkor disasm: 1 piece of the file no line reproduces (shown as comments)\n");
+
+  const ProgramResult notObject = Velkor({"disasm", Source("END\r\n")});
+  EXPECT_EQ(notObject.exitCode, 2);
+  EXPECT_EQ(notObject.out, "");
+  EXPECT_EQ(notObject.err, "文件格式错误！\n");
+
+  const std::string absent = m_dir.File("absent.qzo");
+  const ProgramResult missing = Velkor({"disasm", absent});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "不能打开文件:" + absent + " !\n" + absent + ": No such file or directory\n");
+
+  const ProgramResult noFile = Velkor({"disasm"});
+  EXPECT_EQ(noFile.exitCode, 2);
+  EXPECT_EQ(noFile.err.substr(0, noFile.err.find('\n')), "velkor disasm: which object file?");
 }
 
 }  // namespace
