@@ -171,7 +171,7 @@ std::string ParseOptions(const std::vector<std::string>& args, DownloadOptions& 
       std::string problem = ApplyOption(word, args[++i], options);
       if (!problem.empty()) return problem;
     } else if (word.rfind("--", 0) == 0) {
-      return "unknown option " + word;
+      return "unknown option '" + word + "'";
     } else if (options.file.empty()) {
       options.file = word;
     } else {

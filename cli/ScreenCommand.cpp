@@ -35,7 +35,7 @@ int RunConvert(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) return Usage("--preview needs a file name");
       preview = args[++i];
     } else if (args[i].rfind("--", 0) == 0) {
-      return Usage("unknown option " + args[i]);
+      return Usage("unknown option '" + args[i] + "'");
     } else {
       files.push_back(args[i]);
     }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "support/ChildProcess.h"
 #include "link/SerialDevice.h"
 #include "support/TempDir.h"
@@ -13,6 +16,19 @@ namespace velkor::test {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// The simulator logs a byte once it has read it, which can be just after
+// velkor has ended (the disconnect byte gets no answer), so the log is
+// waited for, generously and no longer than it takes.
+Lines LogOnceItHolds(const std::string& path, std::size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  Lines bytes = SimLogBytes(path);
+  while (bytes.size() < count && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    bytes = SimLogBytes(path);
+  }
+  return bytes;
+}
 
 TEST(ConnectCommandTest, SucceedsAgainstTheSimulatorAndTheLogShowsTheExchange) {
   TempDir dir;
@@ -26,8 +42,9 @@ TEST(ConnectCommandTest, SucceedsAgainstTheSimulatorAndTheLogShowsTheExchange) {
     EXPECT_EQ(connect.out, "controller answered on " + sim.device() + "\n");
     EXPECT_EQ(connect.err, "");
   }
+  // A controller that answered is let go with the disconnect byte.
+  EXPECT_EQ(LogOnceItHolds(dir.File("line.log"), 6), (Lines{"in 01", "out 01", "in 88", "in 01", "out 01", "in 88"}));
   EXPECT_EQ(sim.Stop(), 0);
-  EXPECT_EQ(SimLogBytes(dir.File("line.log")), (Lines{"in 01", "out 01", "in 01", "out 01"}));
 }
 
 TEST(ConnectCommandTest, FindsTheSimulatorThroughAComNameAndItsLink) {
@@ -70,11 +87,11 @@ TEST(ConnectCommandTest, ToleratesAStrayByteAndALateAnswerAtTheLineRate) {
   ASSERT_TRUE(sim.ok()) << sim.Errors();
   ProgramResult connect = RunProgram(VelkorPath(), {"connect", "--port", sim.device()});
   EXPECT_EQ(connect.exitCode, 0) << connect.err;
+  EXPECT_EQ(LogOnceItHolds(dir.File("line.log"), 4), (Lines{"in 01", "out E7", "out 01", "in 88"}));
   EXPECT_EQ(sim.Stop(), 0);
 
   std::vector<LoggedByte> log = ReadSimLog(dir.File("line.log"));
-  EXPECT_EQ(SimLogBytes(dir.File("line.log")), (Lines{"in 01", "out E7", "out 01"}));
-  ASSERT_EQ(log.size(), 3u);
+  ASSERT_EQ(log.size(), 4u);
   // 11 bits at 1200 baud take 9.2 ms a byte; lower bounds only, as load can
   // only make things later.
   EXPECT_GE(log[1].seconds - log[0].seconds, 0.600);
