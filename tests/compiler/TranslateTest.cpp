@@ -238,5 +238,30 @@ TEST_F(CompilerTranslate, OddBytesCompileWithoutCrashOrOverread) {
   }
 }
 
+// The source line of each program line is where an editor finds the text
+// the compile saw: blank and comment lines count, CR LF and bare LF alike.
+TEST(CompilerSourceLines, ProgramLinesMapToTheLinesOfTheFile) {
+  const struct {
+    std::string source;
+    std::vector<int> sourceLines;  // of program lines 1, 2, ... and then one past the last
+  } cases[] = {
+      {"", {1}},
+      {"; only a comment\r\n\r\n", {1}},
+      {"MOV M1,1\r\nEND", {1, 2, 3}},
+      {"; head\r\n\r\n  ' note\r\nMOV M1,1\r\n \t\r\nL1: INC M1\r\nEND\r\n; tail\r\n", {4, 6, 7, 8}},
+      {"\nA\n\nB\r\n\r\nC", {2, 4, 6, 7}},
+      // A lone CR is no line break, as in pass 1.
+      {"A\rB\nC", {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const std::vector<std::string> lines = SplitProgramLines(c.source);
+    ASSERT_EQ(lines.size() + 1, c.sourceLines.size());
+    for (std::size_t n = 1; n <= c.sourceLines.size(); ++n) {
+      EXPECT_EQ(SourceLineOfProgramLine(c.source, static_cast<int>(n)), c.sourceLines[n - 1]) << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velkor

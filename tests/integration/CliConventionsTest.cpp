@@ -152,5 +152,46 @@ TEST(CliConventionsTest, RegsGetListsAsJsonInRegisterOrder) {
   EXPECT_EQ(none.out, "");
 }
 
+// What bash offers after each typed line, through the completion script that
+// is installed with velkor, in a folder with one file of each kind.
+TEST(CliConventionsTest, BashCompletesCommandsOptionsFilesAndPorts) {
+  TempDir dir;
+  for (const char* name : {"blink.qzc", "blink.qzo", "Par.dat", "screen.bmp"}) WriteFileBytes(dir.File(name), "");
+  const std::string script =
+      "source '" VELKOR_SOURCE_DIR "/cli/velkor.bash-completion' && cd '" + dir.path() + "' || exit 9\n"
+      "offer() { COMP_WORDS=(\"$@\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _velkor;\n"
+      "  printf '%s\\n' \"${COMPREPLY[@]}\" | sort | tr '\\n' ' '; echo; }\n"
+      "offer velkor ''\n"
+      "offer velkor d\n"
+      "offer velkor download ''\n"
+      "offer velkor download screen --\n"
+      "offer velkor download params --port COM1 ''\n"
+      "offer velkor connect --port CO\n"
+      "offer velkor connect --baud ''\n"
+      "offer velkor compile ''\n"
+      "offer velkor compile blink.qzc -o ''\n"
+      "offer velkor disasm ''\n"
+      "offer velkor regs ''\n"
+      "offer velkor regs get Par.dat --\n"
+      "offer velkor ports --\n";
+  const ProgramResult run = RunProgram("/bin/bash", {"--norc", "-c", script});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "--help --version compile connect disasm download help ports regs screen \n"
+            "disasm download \n"
+            "params program screen \n"
+            "--baud --help --kind --number --port --regs --trace \n"
+            "Par.dat \n"
+            "COM1 COM2 COM3 COM4 \n"
+            "19200 4800 9600 \n"
+            "blink.qzc \n"
+            "blink.qzo \n"
+            "blink.qzo \n"
+            "get new set \n"
+            "--help --json \n"
+            "--help --json \n");
+}
+
 }  // namespace
 }  // namespace velkor::test
