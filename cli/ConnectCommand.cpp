@@ -48,7 +48,9 @@ int RunConnect(const std::vector<std::string>& args) {
   int baud = 9600;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
-    if (option != "--port" && option != "--baud") return Usage("unknown argument '" + option + "'");
+    if (option != "--port" && option != "--baud") {
+      return Usage((option.rfind('-', 0) == 0 ? "unknown option '" : "unknown argument '") + option + "'");
+    }
     if (i + 1 >= args.size()) return Usage(option + " needs a value");
     const std::string& value = args[++i];
     if (option == "--port") {

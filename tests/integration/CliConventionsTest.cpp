@@ -84,7 +84,7 @@ TEST(CliConventionsTest, AnUnknownOptionIsNamedAndTheUsageFollows) {
   } cases[] = {
       {{"compile", "prog.qzc", "--lst"}, "velkor compile: unknown option '--lst'"},
       {{"disasm", "--listing"}, "velkor disasm: unknown option '--listing'"},
-      {{"connect", "--port", "COM1", "--parity"}, "velkor connect: unknown argument '--parity'"},
+      {{"connect", "--port", "COM1", "--parity"}, "velkor connect: unknown option '--parity'"},
       {{"download", "program", "--port", "COM1", "x.qzo", "--verify"}, "velkor download: unknown option '--verify'"},
       {{"screen", "convert", "a.bmp", "b.dat", "--dither"}, "velkor screen: unknown option '--dither'"},
       {{"regs", "get", dir.File("Par.dat"), "--all"}, "velkor regs: unknown option '--all'"},

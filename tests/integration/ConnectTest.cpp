@@ -125,7 +125,8 @@ TEST(ConnectCommandTest, WrongArgumentsAreRefusedBeforeAnyPortIsOpened) {
       {{"connect", "--port"}, "velkor connect: --port needs a value"},
       {{"connect", "--port", "COM1", "--baud", "9601"},
        "velkor connect: the baud rate is 9600, 4800 or 19200, not '9601'"},
-      {{"connect", "--port", "COM1", "--parity"}, "velkor connect: unknown argument '--parity'"},
+      {{"connect", "--port", "COM1", "--parity"}, "velkor connect: unknown option '--parity'"},
+      {{"connect", "COM1"}, "velkor connect: unknown argument 'COM1'"},
   };
   for (const BadArguments& c : cases) {
     ProgramResult run = RunProgram(VelkorPath(), c.args);
