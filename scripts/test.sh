@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test
 # (unit, integration over pseudo-terminals, GUI under Xvfb).
-#   scripts/test.sh              the normal build in build/
+#   scripts/test.sh              the normal build in build/, then the Debian
+#                                package (build/velkorpc_*.deb) and its check
 #   scripts/test.sh --sanitize   AddressSanitizer + UBSan build in build-asan/,
 #                                unit and integration tests only
 set -euo pipefail
@@ -21,4 +22,6 @@ else
   cmake --build build -j "$jobs"
   # GUI tests need a display; the others do not mind having one.
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j "$jobs"
+  (cd build && cpack -G DEB >/dev/null)
+  bash scripts/check-package.sh
 fi
