@@ -1,5 +1,6 @@
 #include "ui/CSingleInstance.h"
 
+#include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/ipc.h>
 #include <wx/utils.h>

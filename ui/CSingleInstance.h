@@ -6,10 +6,11 @@
 #include <functional>
 #include <memory>
 
+#include <wx/defs.h>
 #include <wx/snglinst.h>
 #include <wx/string.h>
 
-class wxServer;
+class wxServerBase;
 
 class CSingleInstance {
  public:
@@ -40,5 +41,5 @@ class CSingleInstance {
  private:
   wxSingleInstanceChecker m_checker;
   wxString m_strSocket;
-  std::unique_ptr<wxServer> m_pServer;
+  std::unique_ptr<wxServerBase> m_pServer;
 };
