@@ -35,7 +35,7 @@ expected_files=(
   ./usr/share/icons/hicolor/48x48/mimetypes/velkorpc-document.png
 )
 # Libraries the programs link; dpkg-shlibdeps has to have turned each into a dependency.
-expected_depends=(libc6 libstdc++6 libgtk-3-0 'libwx-gtk3u|libwxgtk3\.2' 'libwx-baseu|libwxbase3\.2')
+expected_depends=(libc6 'libstdc\+\+6' libgtk-3-0 'libwxgtk3\.2' 'libwxbase3\.2')
 
 files="$(dpkg-deb --fsys-tarfile "$deb" | tar -t)"
 for f in "${expected_files[@]}"; do
