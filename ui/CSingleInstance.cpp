@@ -63,13 +63,8 @@ CSingleInstance::CSingleInstance() {
   m_strSocket = folder + "/" + name + ".socket";
 }
 
-CSingleInstance::~CSingleInstance() {
-  // wxServer leaves its socket file behind.
-  if (m_pServer) {
-    m_pServer.reset();
-    wxRemoveFile(m_strSocket);
-  }
-}
+// The server removes its socket file as it goes.
+CSingleInstance::~CSingleInstance() = default;
 
 bool CSingleInstance::HandOver(const wxString& path) {
   if (!m_checker.IsAnotherRunning()) return false;
