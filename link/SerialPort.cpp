@@ -1,6 +1,7 @@
 #include "link/SerialPort.h"
 
 #include <cstdlib>
+#include <map>
 
 #include "common/Paths.h"
 
@@ -16,11 +17,26 @@ int ComNumber(const std::string& name) {
   return std::atoi(name.c_str() + 3);
 }
 
+// Start-up mappings of this process; only the UI thread's start-up writes it.
+std::map<std::string, std::string>& RunPortMap() {
+  static std::map<std::string, std::string> map;
+  return map;
+}
+
 }  // namespace
+
+bool MapPortForRun(const std::string& comName, const std::string& device) {
+  if (ComNumber(comName) <= 0 || device.empty()) return false;
+  RunPortMap()[comName] = device;
+  return true;
+}
+
+void ForgetPortsMappedForRun() { RunPortMap().clear(); }
 
 std::string ResolvePortName(const std::string& portName) {
   int n = ComNumber(portName);
   if (n <= 0) return portName;
+  if (auto mapped = RunPortMap().find(portName); mapped != RunPortMap().end()) return mapped->second;
   if (auto configured = ReadConfigValue("Ports", portName); configured && !configured->empty()) return *configured;
   return "/dev/ttyS" + std::to_string(n - 1);
 }

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth x11-apps fonts-wqy-zenhei
   imagemagick
   libgtk-3-dev xdotool
+  desktop-file-utils
 )
 
 missing=()

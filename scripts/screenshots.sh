@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of VelkorPC under Xvfb: the start-up picture, the main window
-# with a program open, and the compile dialog (opened with F8).
+# with a program open, the compile dialog (opened with F8) and, connected to
+# velkor-sim, the program download dialog.
 # Usage: scripts/screenshots.sh [OUTPUT_DIR]   (default build/screenshots)
+#        scripts/screenshots.sh --docs         the README's pictures in docs/
 # The program is taken from $VELKOR_BUILD/ui/VelkorPC (default build/), and
 # built there first when it is missing.
 set -euo pipefail
@@ -26,9 +28,57 @@ inner() {
   sleep 0.3
   kill "$pid"
   wait "$pid" 2>/dev/null || true
+  connected "$program" "$out"
+}
+
+# Connects to velkor-sim through the Controller session menu (first item
+# 串口设置, then 连接控制器) and opens 下载程序, the first enabled item after
+# 串口设置 once connected.
+connected() {
+  local program="$1" out="$2" sim link="$out/.sim-link"
+  build_dir="$(dirname "$(dirname "$program")")"
+  "$build_dir/sim/velkor-sim" --link "$link" >/dev/null &
+  sim=$!
+  sleep 0.5
+  "$program" -Embedding --port "COM1=$link" examples/blink.qzc &
+  local pid=$!
+  local window
+  window="$(xdotool search --sync --name 'blink.qzc - VelkorPC' | head -1)"
+  xdotool windowfocus "$window"
+  sleep 0.5
+  xdotool key alt+l Down Return
+  sleep 1.5
+  xdotool key alt+l Down Return
+  sleep 1
+  import -window root "$out/download-program.png"
+  xdotool key Escape
+  sleep 0.3
+  kill "$pid" "$sim"
+  wait "$pid" "$sim" 2>/dev/null || true
 }
 if [ "${1:-}" = "--inside" ]; then
   inner "$2" "$3"
+  exit 0
+fi
+
+# The README's pictures: the screenshots cut to their windows, and an LCD
+# screen as the display shows it, all small.
+if [ "${1:-}" = "--docs" ]; then
+  shots="$(mktemp -d)"
+  bash "$0" "$shots" >/dev/null
+  for name in main compile-dialog download-program; do
+    target="docs/$name.png"
+    [ "$name" = main ] && target=docs/main-window.png
+    convert "$shots/$name.png" -trim +repage -colors 64 -strip "$target"
+  done
+  build="${VELKOR_BUILD:-build}"
+  convert -size 128x64 xc:white -fill black -pointsize 22 -gravity center -annotate 0 'VKR 200' "$shots/picture.png"
+  convert "$shots/picture.png" -resize 128x64 -gravity center -background white -extent 128x64 \
+          -rotate 90 -colorspace Gray -threshold 50% -type bilevel "BMP3:$shots/screen.bmp"
+  "$build/cli/velkor" screen convert "$shots/screen.bmp" "$shots/screen.dat" --preview "$shots/screen.png" 2>/dev/null
+  convert "$shots/screen.png" -scale 300% -strip docs/lcd-preview.png
+  rm -rf "$shots"
+  ls -l docs
   exit 0
 fi
 
@@ -39,9 +89,10 @@ if [ ! -x "$program" ]; then
   cmake -S . -B "$build" >/dev/null
   cmake --build "$build" -j "$(nproc)" --target VelkorPC
 fi
+[ -x "$build/sim/velkor-sim" ] || cmake --build "$build" -j "$(nproc)" --target velkor-sim velkor
 mkdir -p "$out"
 config="$(mktemp -d)"
 trap 'rm -rf "$config"' EXIT
 
-XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$program" "$out"
+XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1024x768x24 -br" bash "$0" --inside "$program" "$out"
 ls "$out"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test
 # (unit, integration over pseudo-terminals, GUI under Xvfb).
-#   scripts/test.sh              the normal build in build/
+#   scripts/test.sh              the normal build in build/, then the Debian
+#                                package (build/velkorpc_*.deb) and its check
 #   scripts/test.sh --sanitize   AddressSanitizer + UBSan build in build-asan/,
 #                                unit and integration tests only
 set -euo pipefail
@@ -10,15 +11,20 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
+# A warm ccache makes a fresh clone's build minutes shorter.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 if [ "${1:-}" = "--sanitize" ]; then
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELKOR_SANITIZE=ON -DVELKOR_BUILD_GUI=OFF -DVELKOR_BUILD_BENCH=OFF
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELKOR_SANITIZE=ON -DVELKOR_BUILD_GUI=OFF -DVELKOR_BUILD_BENCH=OFF "${launcher[@]}"
   cmake --build build-asan -j "$jobs"
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --test-dir build-asan -L 'unit|integration' --output-on-failure -j "$jobs"
 else
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
   cmake --build build -j "$jobs"
   # GUI tests need a display; the others do not mind having one.
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j "$jobs"
+  (cd build && cpack -G DEB >/dev/null)
+  bash scripts/check-package.sh
 fi

@@ -7,7 +7,9 @@
 #include <wx/stdpaths.h>
 #include <wx/xrc/xmlres.h>
 
+#include "link/SerialPort.h"
 #include "ui/CMainFrame.h"
+#include "ui/CSingleInstance.h"
 #include "ui/CSplashWnd.h"
 
 namespace {
@@ -20,6 +22,46 @@ bool IsEmbeddingSwitch(const wxString& argument) {
     if (argument.IsSameAs(name, false)) return true;
   }
   return false;
+}
+
+const char* const USAGE =
+    "VelkorPC: the desktop development tool for the VKR200S stepper controller\n"
+    "\n"
+    "Usage: VelkorPC [OPTION]... [FILE.qzc]\n"
+    "\n"
+    "Opens FILE.qzc, or a new program. There is one VelkorPC per user and\n"
+    "display: while one runs, a further start hands FILE.qzc (if any) to it,\n"
+    "which brings its window forward and asks to save unsaved changes before\n"
+    "opening the file, and ends at once.\n"
+    "\n"
+    "Options:\n"
+    "  --port COMn=DEVICE  for this run only, the port name COMn of the serial\n"
+    "                      settings leads to DEVICE, a serial device or the\n"
+    "                      pseudo-terminal of velkor-sim; the configuration\n"
+    "                      file is left as it is. Give it once per port name.\n"
+    "                      A start with --port never hands its file over.\n"
+    "  -Embedding, -Automation\n"
+    "                      start without the start-up picture\n"
+    "  --help              show this text\n"
+    "\n"
+    "Without --port, COMn leads to the COMn entry of the [Ports] group of\n"
+    "~/.config/VelkorPC/VelkorPC.conf (COM1=/dev/ttyUSB0), else to /dev/ttyS<n-1>.\n"
+    "\n"
+    "Exit status: 0 when the program ends or handed its file over, 1 when it\n"
+    "could not start, 2 for wrong arguments.\n";
+
+// "COMn=DEVICE" into `options`, or the reason it is wrong.
+void AddPortMapping(const std::string& value, StartOptions& options) {
+  const std::size_t equals = value.find('=');
+  const std::string name = value.substr(0, equals);
+  const std::string device = equals == std::string::npos ? "" : value.substr(equals + 1);
+  bool comName = name.size() > 3 && name.compare(0, 3, "COM") == 0 && name[3] != '0';
+  for (std::size_t i = 3; comName && i < name.size(); ++i) comName = name[i] >= '0' && name[i] <= '9';
+  if (!comName || device.empty()) {
+    options.error = "VelkorPC: --port takes COMn=DEVICE, not '" + value + "'";
+    return;
+  }
+  options.ports.emplace_back(name, device);
 }
 
 }  // namespace
@@ -39,8 +81,55 @@ CVelkorApp::~CVelkorApp() = default;
 bool CVelkorApp::OnInit() {
   // No wxApp::OnInit: its parser would refuse the shell's switches.
   wxArrayString arguments;
-  for (int i = 1; i < argc; ++i) arguments.Add(argv[i]);
-  return Start(arguments);
+  std::vector<std::string> texts;
+  for (int i = 1; i < argc; ++i) {
+    arguments.Add(argv[i]);
+    texts.push_back(argv[i].utf8_string());
+  }
+  const StartOptions options = ParseArguments(texts);
+  m_pInstance = std::make_unique<CSingleInstance>();
+  // A run with its own port mapping keeps to itself: handing its file to a
+  // running VelkorPC would drop the mapping.
+  if (options.ports.empty() && m_pInstance->HandOver(options.fileName)) {
+    m_bHandedOver = true;
+    return true;
+  }
+  if (!Start(arguments)) return false;
+  m_pInstance->Serve([this](const wxString& path) { OpenHandedFile(path); });
+  return true;
+}
+
+int CVelkorApp::OnRun() { return m_bHandedOver ? 0 : wxApp::OnRun(); }
+
+StartOptions CVelkorApp::ParseArguments(const std::vector<std::string>& arguments) {
+  StartOptions options;
+  for (std::size_t i = 0; i < arguments.size() && options.error.empty(); ++i) {
+    const std::string& argument = arguments[i];
+    if (IsEmbeddingSwitch(wxString::FromUTF8(argument))) {
+      options.showSplash = false;
+    } else if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--port") {
+      if (i + 1 < arguments.size())
+        AddPortMapping(arguments[++i], options);
+      else
+        options.error = "VelkorPC: --port needs a value: COMn=DEVICE";
+    } else if (argument.rfind("--port=", 0) == 0) {
+      AddPortMapping(argument.substr(7), options);
+    } else if (options.fileName.empty() && argument.rfind("-", 0) != 0) {
+      options.fileName = wxString::FromUTF8(argument);
+    }
+  }
+  return options;
+}
+
+const char* CVelkorApp::Usage() { return USAGE; }
+
+void CVelkorApp::OpenHandedFile(const wxString& path) {
+  if (m_pMainFrame == nullptr) return;
+  m_pMainFrame->Iconize(false);
+  m_pMainFrame->Raise();
+  if (!path.empty()) m_pMainFrame->OpenDocumentFile(path);
 }
 
 int CVelkorApp::FilterEvent(wxEvent& event) {
@@ -48,16 +137,12 @@ int CVelkorApp::FilterEvent(wxEvent& event) {
 }
 
 bool CVelkorApp::Start(const wxArrayString& arguments) {
-  bool showSplash = true;
-  wxString fileName;
-  for (const wxString& argument : arguments) {
-    if (IsEmbeddingSwitch(argument)) {
-      showSplash = false;
-    } else if (fileName.empty() && !argument.StartsWith("-")) {
-      fileName = argument;
-    }
-  }
-  CSplashWnd::EnableSplash(showSplash);
+  std::vector<std::string> texts;
+  for (const wxString& argument : arguments) texts.push_back(argument.utf8_string());
+  const StartOptions options = ParseArguments(texts);
+  for (const auto& [name, device] : options.ports) velkor::MapPortForRun(name, device);
+  const wxString& fileName = options.fileName;
+  CSplashWnd::EnableSplash(options.showSplash);
   LoadResources();
 
   m_pMainFrame = new CMainFrame();

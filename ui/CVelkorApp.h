@@ -2,11 +2,27 @@
 // The application object: starts the program from its command line and
 // offers every event to the start-up picture first.
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <wx/app.h>
 #include <wx/arrstr.h>
 #include <wx/cmndata.h>
 
 class CMainFrame;
+class CSingleInstance;
+
+// What the command line asks for.
+struct StartOptions {
+  bool showSplash = true;  // off with the embedding or automation switch
+  bool help = false;       // --help: print Usage() and end
+  wxString fileName;       // the program file to open; empty for a new one
+  // --port COMn=DEVICE: a port name and the device it leads to for this run.
+  std::vector<std::pair<std::string, std::string>> ports;
+  std::string error;  // why the arguments are wrong; empty when they are right
+};
 
 class CVelkorApp : public wxApp {
  public:
@@ -14,7 +30,15 @@ class CVelkorApp : public wxApp {
   ~CVelkorApp() override;
 
   bool OnInit() override;
+  int OnRun() override;
   int FilterEvent(wxEvent& event) override;
+
+  // Reads the arguments after the program name: --port COMn=DEVICE (also
+  // --port=COMn=DEVICE), --help, the shell's embedding switches, and the
+  // first other argument as the file to open.
+  static StartOptions ParseArguments(const std::vector<std::string>& arguments);
+  // The text of --help.
+  static const char* Usage();
 
   // The start-up sequence for the arguments after the program name: the
   // embedding or automation switch turns the start-up picture off, a file
@@ -22,6 +46,11 @@ class CVelkorApp : public wxApp {
   // frame could not be made or the named file could not be opened; the frame
   // is then gone.
   bool Start(const wxArrayString& arguments);
+
+  // A file another start handed over: brings the frame forward and opens it
+  // as File Open does, save prompt first; an empty path only brings the
+  // frame forward.
+  void OpenHandedFile(const wxString& path);
 
   CMainFrame* GetMainFrame() const { return m_pMainFrame; }
   wxPrintData& GetPrintData() { return m_printData; }
@@ -37,6 +66,8 @@ class CVelkorApp : public wxApp {
   CMainFrame* m_pMainFrame = nullptr;
   wxPrintData m_printData;
   bool m_bResourcesLoaded = false;
+  std::unique_ptr<CSingleInstance> m_pInstance;
+  bool m_bHandedOver = false;  // another VelkorPC took our file: end at once
 };
 
 // The one application object, as the frame and the view reach it.

@@ -20,6 +20,7 @@
 #include "downloads/BitmapMaker.h"
 #include "files/RegisterFormat.h"
 #include "link/ScreenData.h"
+#include "link/SerialPort.h"
 #include "support/ChildProcess.h"
 #include "ui/CMainFrame.h"
 #include "ui/CVelkorView.h"
@@ -47,6 +48,7 @@ class ControllerSessionTest : public GuiTest {
 
   void TearDown() override {
     GuiTest::TearDown();
+    ForgetPortsMappedForRun();
     if (m_strDataHome)
       ::setenv("XDG_DATA_HOME", m_strDataHome->c_str(), 1);
     else
@@ -490,6 +492,39 @@ TEST_F(ControllerSessionTest, ProgressWindowHasNoCloseBoxFillsWithItsBarAndStops
   EXPECT_EQ(progress.GetWindow(), window);
   progress.Destroy();
   EXPECT_EQ(progress.GetWindow(), nullptr);
+}
+
+// The first run of scripts/run.sh: no configuration file, COM1 mapped to the
+// simulator by the start-up option; connect and a program download work as
+// the settings dialog's default port, and the user's settings stay unwritten.
+TEST_F(ControllerSessionTest, AStartWithCom1MappedToTheSimulatorConnectsAndDownloadsWithoutAConfigurationFile) {
+  SimProcess sim({"--store", m_dir.File("store")});
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
+  ASSERT_NE(Start({"--port", "COM1=" + sim.device(), "-Embedding"}), nullptr);
+  EXPECT_EQ(LinkCommands(), IDLE);
+  ASSERT_TRUE(Connect()) << sim.Errors();
+  EXPECT_EQ(LinkCommands(), CONNECTED);
+
+  const std::string object = m_dir.File("first.qzo");
+  ASSERT_TRUE(CompileProgram("SETB O1\r\nDELAY 100\r\nEND\r\n", object).endsDialog);
+  std::string body = ReadFileBytes(object).substr(20);
+  ASSERT_EQ(body.size() % 16, 8u);
+  body += body.substr(body.size() - 16, 8);
+
+  CDownProDlg& dialog = View()->m_dlgDownPro;
+  WhenShown([&] { return Shown(dialog.GetWindow()); }, [&] {
+    ClickButton(dialog.GetWindow(), "IDC_BROWSE");
+    ClickButton(dialog.GetWindow(), "IDC_START");
+  });
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_DOWN_PRO), ExpectFileChooser(object));
+  EXPECT_EQ(Stored(m_dir.File("store/program-001.bin")), body);
+  EXPECT_TRUE(dialog.m_download.Succeeded());
+
+  RunCommand(m_pFrame, ID_DISCONNECT);
+  EXPECT_EQ(LinkCommands(), IDLE);
+  CloseProgram();
+  EXPECT_FALSE(FileExists(m_dir.File("config/VelkorPC/VelkorPC.conf")));
+  EXPECT_EQ(sim.Stop(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "link/SerialPort.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "link/PtyPair.h"
 #include "support/ScriptedSerialDevice.h"
@@ -293,6 +295,35 @@ TEST(ScriptedPortTest, SettingsOfASecondOpenWaitForCloseAndANewOpen) {
   EXPECT_EQ(line.openCount, 2);
   EXPECT_EQ(line.openedPath, "/dev/ttyUSB1");
   EXPECT_EQ(line.openedBaud, 19200);
+}
+
+// A port mapped for the run leads where it says, ahead of the configuration
+// file, and only for names of the form COMn.
+TEST(PortMappingTest, ARunMappingWinsOverTheConfigurationFileUntilForgotten) {
+  test::TempDir config;
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+  ASSERT_EQ(mkdir(config.File("VelkorPC").c_str(), 0700), 0);
+  test::WriteFileBytes(config.File("VelkorPC/VelkorPC.conf"), "[Ports]\nCOM2=/dev/ttyUSB0\n");
+
+  EXPECT_TRUE(MapPortForRun("COM2", "/tmp/vkr"));
+  EXPECT_TRUE(MapPortForRun("COM12", "/dev/pts/7"));
+  for (const char* refused : {"COM", "COM0", "COMX", "com3", "/dev/ttyS0"}) EXPECT_FALSE(MapPortForRun(refused, "/x")) << refused;
+  EXPECT_FALSE(MapPortForRun("COM3", ""));
+  EXPECT_EQ(ResolvePortName("COM2"), "/tmp/vkr");
+  EXPECT_EQ(ResolvePortName("COM12"), "/dev/pts/7");
+  EXPECT_EQ(ResolvePortName("COM3"), "/dev/ttyS2");
+  EXPECT_EQ(ResolvePortName("/dev/ttyS0"), "/dev/ttyS0");
+  EXPECT_EQ(test::ReadFileBytes(config.File("VelkorPC/VelkorPC.conf")), "[Ports]\nCOM2=/dev/ttyUSB0\n");
+
+  ForgetPortsMappedForRun();
+  EXPECT_EQ(ResolvePortName("COM2"), "/dev/ttyUSB0");
+  EXPECT_EQ(ResolvePortName("COM12"), "/dev/ttyS11");
+  if (old)
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -1,0 +1,137 @@
+// The desktop program's command line: --help, --port, and the hand-over of a
+// file to a VelkorPC that already runs (one per user and display).
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "GuiTestSupport.h"
+#include "support/ChildProcess.h"
+#include "ui/CMainFrame.h"
+#include "ui/CSingleInstance.h"
+#include "ui/CVelkorApp.h"
+#include "ui/CVelkorView.h"
+
+namespace velkor::test {
+namespace {
+
+const std::string PROGRAM = std::string(VELKOR_BINARY_DIR) + "/ui/VelkorPC";
+
+TEST(StartOptionsTest, HelpAndWrongPortMappingsAreAnsweredWithoutADisplay) {
+  const std::map<std::string, std::string> noDisplay = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+  ProgramResult help = RunProgram(PROGRAM, {"--help"}, noDisplay);
+  EXPECT_EQ(help.exitCode, 0) << help.err;
+  EXPECT_EQ(help.out.rfind("VelkorPC: the desktop development tool", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("--port COMn=DEVICE"), std::string::npos);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string firstLine;
+  };
+  const Case cases[] = {
+      {{"--port"}, "VelkorPC: --port needs a value: COMn=DEVICE"},
+      {{"--port", "COM1"}, "VelkorPC: --port takes COMn=DEVICE, not 'COM1'"},
+      {{"--port=COM1="}, "VelkorPC: --port takes COMn=DEVICE, not 'COM1='"},
+      {{"--port", "COM0=/dev/ttyS0"}, "VelkorPC: --port takes COMn=DEVICE, not 'COM0=/dev/ttyS0'"},
+      {{"--port", "/dev/pts/3=COM1"}, "VelkorPC: --port takes COMn=DEVICE, not '/dev/pts/3=COM1'"},
+  };
+  for (const Case& c : cases) {
+    ProgramResult run = RunProgram(PROGRAM, c.args, noDisplay);
+    EXPECT_EQ(run.exitCode, 2) << c.firstLine;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstLine);
+  }
+}
+
+TEST(StartOptionsTest, PortMappingsTheSwitchesAndTheFileAreTakenApart) {
+  const StartOptions options =
+      CVelkorApp::ParseArguments({"--port", "COM1=/tmp/vkr", "-Embedding", "a.qzc", "--port=COM12=/dev/x", "b.qzc"});
+  EXPECT_EQ(options.error, "");
+  EXPECT_FALSE(options.showSplash);
+  EXPECT_EQ(options.fileName, "a.qzc");
+  using Mapping = std::pair<std::string, std::string>;
+  EXPECT_EQ(options.ports, (std::vector<Mapping>{{"COM1", "/tmp/vkr"}, {"COM12", "/dev/x"}}));
+}
+
+// This process plays the VelkorPC that runs; a second VelkorPC is started as
+// the file manager starts it.
+class SingleInstanceTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) m_strRuntime = runtime;
+    ::setenv("XDG_RUNTIME_DIR", m_dir.path().c_str(), 1);
+    m_pInstance = std::make_unique<CSingleInstance>();
+    ASSERT_TRUE(m_pInstance->Serve([](const wxString& path) { TheApp().OpenHandedFile(path); }));
+    ASSERT_NE(Start({"-Embedding"}), nullptr);
+  }
+
+  void TearDown() override {
+    GuiTest::TearDown();
+    m_pInstance.reset();
+    if (m_strRuntime)
+      ::setenv("XDG_RUNTIME_DIR", m_strRuntime->c_str(), 1);
+    else
+      ::unsetenv("XDG_RUNTIME_DIR");
+  }
+
+  // Runs the second VelkorPC to its end while this one serves it.
+  ProgramResult StartSecond(const std::vector<std::string>& args) {
+    std::atomic<bool> done = false;
+    ProgramResult result;
+    std::thread second([&] {
+      result = RunProgram(PROGRAM, args, {{"XDG_RUNTIME_DIR", m_dir.path()}}, 30);
+      done = true;
+    });
+    PumpUntil([&] { return done.load(); }, 40000);
+    second.join();
+    return result;
+  }
+
+  bool TitleBecomes(const std::string& title) {
+    return PumpUntil([&] { return m_pFrame->GetTitle().utf8_string() == title; }, 5000);
+  }
+
+  std::optional<std::string> m_strRuntime;
+  std::unique_ptr<CSingleInstance> m_pInstance;
+};
+
+TEST_F(SingleInstanceTest, AFileStartedWhileVelkorPcRunsOpensInTheRunningOne) {
+  WriteFileBytes(m_dir.File("handed.qzc"), "SETB O1\r\nEND\r\n");
+  // A relative name, as a shell in the file's folder gives it.
+  const std::string here = std::filesystem::current_path();
+  std::filesystem::current_path(m_dir.path());
+  ProgramResult second = StartSecond({"handed.qzc"});
+  std::filesystem::current_path(here);
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  ASSERT_TRUE(TitleBecomes("handed.qzc - VelkorPC")) << m_pFrame->GetTitle();
+  EXPECT_EQ(View()->GetValue(), "SETB O1\nEND\n");
+  EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(SingleInstanceTest, UnsavedChangesAreOfferedForSavingBeforeTheHandedFileOpens) {
+  WriteFileBytes(m_dir.File("handed.qzc"), "SETB O1\r\nEND\r\n");
+  TypeText(View(), "DELAY 5\n");
+  // Cancel keeps the typed text and does not open the file.
+  wxTEST_DIALOG({
+    EXPECT_EQ(StartSecond({m_dir.File("handed.qzc")}).exitCode, 0);
+    Pump(300);
+  }, ExpectMessage(&m_messages, wxID_CANCEL));
+  EXPECT_EQ(View()->GetValue(), "DELAY 5\n");
+  EXPECT_EQ(m_pFrame->GetTitle().utf8_string(), "无标题 - VelkorPC");
+  // No drops it and opens the file.
+  wxTEST_DIALOG({
+    EXPECT_EQ(StartSecond({m_dir.File("handed.qzc")}).exitCode, 0);
+    Pump(300);
+  }, ExpectMessage(&m_messages, wxID_NO));
+  EXPECT_TRUE(TitleBecomes("handed.qzc - VelkorPC"));
+  EXPECT_EQ(View()->GetValue(), "SETB O1\nEND\n");
+  ASSERT_EQ(m_messages.size(), 2u);
+  EXPECT_EQ(m_messages[0].text, "是否保存对 无标题 的更改?");
+}
+
+}  // namespace
+}  // namespace velkor::test

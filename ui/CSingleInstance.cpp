@@ -1,0 +1,92 @@
+#include "ui/CSingleInstance.h"
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/ipc.h>
+#include <wx/utils.h>
+
+namespace {
+
+// The conversation's one topic; the data of an execute request is the path.
+const char* const TOPIC_OPEN = "open";
+
+// The display's name made fit for a file name: ":0" -> "_0".
+wxString DisplayTag() {
+  wxString display;
+  if (!wxGetEnv("WAYLAND_DISPLAY", &display) || display.empty()) wxGetEnv("DISPLAY", &display);
+  wxString tag;
+  for (wxUniChar c : display) tag += wxIsalnum(c) ? c : wxUniChar('_');
+  return tag;
+}
+
+wxString InstanceFolder() {
+  wxString runtime;
+  if (wxGetEnv("XDG_RUNTIME_DIR", &runtime) && wxFileName::DirExists(runtime)) return runtime;
+  return wxGetHomeDir();
+}
+
+class COpenConnection : public wxConnection {
+ public:
+  explicit COpenConnection(const CSingleInstance::Opener& opener) : m_opener(opener) {}
+
+  bool OnExecute(const wxString&, const void* data, size_t size, wxIPCFormat) override {
+    const wxString path = wxString::FromUTF8(static_cast<const char*>(data), size);
+    // Answer at once: the open may ask to save first, and the other start
+    // must not wait on the user.
+    CSingleInstance::Opener opener = m_opener;
+    wxTheApp->CallAfter([opener, path] { opener(path); });
+    return true;
+  }
+
+ private:
+  CSingleInstance::Opener m_opener;
+};
+
+class COpenServer : public wxServer {
+ public:
+  explicit COpenServer(CSingleInstance::Opener opener) : m_opener(std::move(opener)) {}
+
+  wxConnectionBase* OnAcceptConnection(const wxString& topic) override {
+    return topic == TOPIC_OPEN ? new COpenConnection(m_opener) : nullptr;
+  }
+
+ private:
+  CSingleInstance::Opener m_opener;
+};
+
+}  // namespace
+
+CSingleInstance::CSingleInstance() {
+  const wxString folder = InstanceFolder();
+  const wxString name = "VelkorPC-" + DisplayTag();
+  m_checker.Create(name + ".lock", folder);
+  m_strSocket = folder + "/" + name + ".socket";
+}
+
+// The server removes its socket file as it goes.
+CSingleInstance::~CSingleInstance() = default;
+
+bool CSingleInstance::HandOver(const wxString& path) {
+  if (!m_checker.IsAnotherRunning()) return false;
+  wxString absolute;
+  if (!path.empty()) {
+    wxFileName file(path);
+    file.MakeAbsolute();
+    absolute = file.GetFullPath();
+  }
+  wxClient client;
+  std::unique_ptr<wxConnectionBase> connection(client.MakeConnection("localhost", m_strSocket, TOPIC_OPEN));
+  if (!connection) return false;
+  const wxScopedCharBuffer bytes = absolute.utf8_str();
+  const bool taken = connection->Execute(bytes.data(), bytes.length());
+  connection->Disconnect();
+  return taken;
+}
+
+bool CSingleInstance::Serve(Opener opener) {
+  if (m_pServer || m_checker.IsAnotherRunning()) return false;
+  auto server = std::make_unique<COpenServer>(std::move(opener));
+  if (!server->Create(m_strSocket)) return false;
+  m_pServer = std::move(server);
+  return true;
+}

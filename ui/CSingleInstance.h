@@ -1,0 +1,45 @@
+#pragma once
+// One VelkorPC per user and display. The first to start serves a local
+// socket; a later start with a file (from the file manager, say) hands the
+// file to it and ends, so the file opens in the window the user already has.
+
+#include <functional>
+#include <memory>
+
+#include <wx/defs.h>
+#include <wx/snglinst.h>
+#include <wx/string.h>
+
+class wxServerBase;
+
+class CSingleInstance {
+ public:
+  // Called from the event loop with each path a later start handed over; an
+  // empty path means "show yourself" (a start without a file).
+  using Opener = std::function<void(const wxString& path)>;
+
+  // The lock and the socket live in $XDG_RUNTIME_DIR (else the home folder),
+  // named after the display, so each user and display has its own.
+  CSingleInstance();
+  ~CSingleInstance();
+  CSingleInstance(const CSingleInstance&) = delete;
+  CSingleInstance& operator=(const CSingleInstance&) = delete;
+
+  // True when another VelkorPC of this user and display runs and took `path`
+  // (made absolute here, since the two need not share a working folder).
+  // False when none runs or the running one did not answer: then this start
+  // goes on by itself.
+  bool HandOver(const wxString& path);
+
+  // Claims the place of the running one and serves later starts through
+  // `opener`. False when another one holds it or the socket cannot be made;
+  // the program runs on alone then.
+  bool Serve(Opener opener);
+
+  const wxString& SocketPath() const { return m_strSocket; }
+
+ private:
+  wxSingleInstanceChecker m_checker;
+  wxString m_strSocket;
+  std::unique_ptr<wxServerBase> m_pServer;
+};
