@@ -33,6 +33,7 @@ expected_files=(
   ./usr/share/mime/packages/velkorpc-mime.xml
   ./usr/share/icons/hicolor/48x48/apps/velkorpc.png
   ./usr/share/icons/hicolor/48x48/mimetypes/velkorpc-document.png
+  ./usr/share/bash-completion/completions/velkor
 )
 # Libraries the programs link; dpkg-shlibdeps has to have turned each into a dependency.
 expected_depends=(libc6 'libstdc\+\+6' libgtk-3-0 'libwxgtk3\.2' 'libwxbase3\.2')
