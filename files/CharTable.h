@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/FileSystem.h"
+#include "common/FileSystem.h"
 
 namespace velkor {
 

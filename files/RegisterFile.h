@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "files/FileSystem.h"
+#include "common/FileSystem.h"
 #include "files/RegisterFormat.h"
 
 namespace velkor {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/FileSystem.h"
+#include "common/FileSystem.h"
 
 namespace velkor {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/FileSystem.h"
+#include "common/FileSystem.h"
 
 namespace velkor::test {
 
