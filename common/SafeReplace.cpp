@@ -163,6 +163,7 @@ int CFileReplacement::Commit() {
   const int closeError = m_file->Close();
   m_file.reset();
   if (closeError != 0) return closeError;
+  m_bWritten = true;
   if (m_bInPlace) return CopyIntoTarget();
   if (int error = m_fileSystem.Rename(m_strTemporary, m_strTarget)) return error;
   m_bTemporaryExists = false;

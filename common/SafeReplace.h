@@ -49,6 +49,10 @@ class CFileReplacement {
   // target left as it was.
   int Commit();
 
+  // True once the new contents are complete on the disk: a failure after
+  // that is in putting them in the target's place.
+  bool Written() const { return m_bWritten; }
+
   // The file really replaced: the path with its symbolic links followed
   // (LinkPolicy::FOLLOW), else the path itself. Known after Begin().
   const std::string& Target() const { return m_strTarget; }
@@ -70,6 +74,7 @@ class CFileReplacement {
   bool m_bExists = false;
   bool m_bInPlace = false;
   bool m_bTemporaryExists = false;
+  bool m_bWritten = false;
 };
 
 // The whole replacement for bytes already in memory. 0 or an error code.

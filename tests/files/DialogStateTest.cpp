@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FaultyFileSystem.h"
+#include "support/FaultyFileSystem.h"
 #include "RegisterFileTestUtil.h"
 #include "files/CharTableEditor.h"
 #include "files/RegisterPageEditor.h"

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "FaultyFileSystem.h"
+#include "support/FaultyFileSystem.h"
 #include "RegisterFileTestUtil.h"
 #include "files/RegisterFile.h"
 #include "support/TempDir.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "files/RegisterFile.h"
-#include "FaultyFileSystem.h"
+#include "support/FaultyFileSystem.h"
 #include "RegisterFileTestUtil.h"
 #include "support/TempDir.h"
 
