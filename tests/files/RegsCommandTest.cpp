@@ -119,7 +119,7 @@ TEST_F(RegsCommandTest, AFileWithoutTheHeaderIsRefused) {
     EXPECT_EQ(run.err, NOT_A_REGISTER_FILE);
   }
   EXPECT_EQ(ReadFileBytes(m_path), before);
-  EXPECT_FALSE(test::FileExists(m_path + ".bak"));
+  EXPECT_EQ(test::FolderNames(m_dir.path()), std::vector<std::string>{"Par.dat"});
 }
 
 TEST_F(RegsCommandTest, BadArgumentsChangeNothing) {
@@ -153,7 +153,7 @@ TEST_F(RegsCommandTest, BadArgumentsChangeNothing) {
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstErrorLine);
   }
   EXPECT_EQ(ReadFileBytes(m_path), FullFile());
-  EXPECT_FALSE(test::FileExists(m_path + ".bak"));
+  EXPECT_EQ(test::FolderNames(m_dir.path()), std::vector<std::string>{"Par.dat"});
 }
 
 TEST_F(RegsCommandTest, AMissingFileIsNotCreatedBySetOrGet) {
@@ -177,7 +177,7 @@ TEST_F(RegsCommandTest, AFailedSaveExitsWithOneAndLeavesThatPageAsItWas) {
   EXPECT_EQ(run.err, "velkor regs: registers S0000 to S0023 not saved: " + m_path +
                          ": line 26 is too short to carry its register number\n");
   EXPECT_EQ(ReadFileBytes(m_path), before);
-  EXPECT_FALSE(test::FileExists(m_path + ".bak"));
+  EXPECT_EQ(test::FolderNames(m_dir.path()), std::vector<std::string>{"Par.dat"});
 }
 
 }  // namespace
