@@ -126,5 +126,26 @@ void BM_LoadLastPage(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLastPage)->Unit(benchmark::kMillisecond);
 
+// What `velkor regs get FILE` does: every register of a long file in one
+// pass (goal: linear in the lines, 200,000 lines well under 0.1 s).
+void BM_ReadAllRegisters(benchmark::State& state) {
+  test::TempDir dir;
+  const std::string path = dir.File("Long.dat");
+  std::string text = g_strParHeader + "\r\n";
+  for (std::int64_t k = 0; k < state.range(0); ++k) text += "[S" + RegisterNumberDigits(k) + "] = " + std::to_string(k) + "\r\n";
+  std::unique_ptr<IWritableFile> out;
+  if (PosixFileSystem().CreateExclusive(path, 0644, out) != 0 || out->Write(text.data(), text.size()) != 0 || out->Close() != 0)
+    state.SkipWithError("cannot write the file");
+  CRegisterFile file;
+  for (auto _ : state) {
+    std::int64_t values = 0;
+    RegisterFileResult result =
+        file.ReadRegisters(path, 0, std::nullopt, [&](std::int64_t, std::string_view) { ++values; });
+    if (!result.Ok() || values != state.range(0)) state.SkipWithError("not every register was read");
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadAllRegisters)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
 }  // namespace
 }  // namespace velkor

@@ -139,6 +139,27 @@ TEST_F(RegisterFileFailureTest, EveryPageCanBeSavedAfterASaveFarIntoANewFile) {
   EXPECT_EQ(ReadFileBytes(m_path), HeaderLine() + RegisterLines(0, 4095, valueOf));
 }
 
+// A set checks the header on the very file it rewrites, under the lock: a
+// file swapped in after an earlier check is not turned into a register file.
+TEST_F(RegisterFileFailureTest, AnUpdateThatNeedsTheHeaderLeavesAForeignFileAlone) {
+  PageChanges changes;
+  changes[1] = "5";
+  for (const std::string& foreign : {std::string(), std::string("my notes\r\n") + RegisterLines(0, 10, Named)}) {
+    m_strBefore = foreign;
+    WriteFileBytes(m_path, m_strBefore);
+    RegisterFileResult result = m_file.UpdatePage(m_path, 0, changes, true);
+    EXPECT_EQ(result.nStatus, REGFILE_NOT_REGISTER_FILE);
+    EXPECT_EQ(result.strFile, m_path);
+    ExpectUntouched();
+  }
+  m_strBefore = FullFile();
+  WriteFileBytes(m_path, m_strBefore);
+  ASSERT_TRUE(m_file.UpdatePage(m_path, 0, changes, true).Ok());
+  EXPECT_EQ(ReadFileBytes(m_path), HeaderLine() + RegisterLines(0, 4095, [](int k) {
+                                     return k == 1 ? std::string("5") : Named(k);
+                                   }));
+}
+
 TEST_F(RegisterFileFailureTest, CreateReportsAFileThatCannotBeMadeOrWritten) {
   struct Case {
     std::function<void(CFaultyFileSystem&)> arm;
