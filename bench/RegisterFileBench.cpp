@@ -9,12 +9,14 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/RegisterFile.h"
 #include "support/TempDir.h"
@@ -28,15 +30,24 @@ class CPageCacheFileSystem final : public IFileSystem {
   int OpenForReading(const std::string& path, std::unique_ptr<IReadableFile>& file) override {
     return PosixFileSystem().OpenForReading(path, file);
   }
-  int CreateForWriting(const std::string& path, std::optional<mode_t> permissions,
-                       std::unique_ptr<IWritableFile>& file) override {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, permissions.value_or(0666));
+  int Status(const std::string& path, FileInfo& info) override { return PosixFileSystem().Status(path, info); }
+  int LinkTarget(const std::string& path, std::string& target) override {
+    return PosixFileSystem().LinkTarget(path, target);
+  }
+  int CreateExclusive(const std::string& path, mode_t permissions, std::unique_ptr<IWritableFile>& file) override {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
     if (fd < 0) return errno;
     file = std::make_unique<CWriter>(fd);
     return 0;
   }
+  int OpenForOverwrite(const std::string& path, std::unique_ptr<IWritableFile>& file) override {
+    return PosixFileSystem().OpenForOverwrite(path, file);
+  }
   int Rename(const std::string& from, const std::string& to) override { return PosixFileSystem().Rename(from, to); }
   int Remove(const std::string& path) override { return PosixFileSystem().Remove(path); }
+  int ListFolder(const std::string& folder, std::vector<std::string>& names) override {
+    return PosixFileSystem().ListFolder(folder, names);
+  }
 
  private:
   class CWriter final : public IWritableFile {
@@ -48,6 +59,10 @@ class CPageCacheFileSystem final : public IFileSystem {
     int Write(const char* data, std::size_t size) override {
       return ::write(m_fd, data, size) == static_cast<ssize_t>(size) ? 0 : EIO;
     }
+    int SetPermissions(mode_t permissions) override { return ::fchmod(m_fd, permissions) == 0 ? 0 : errno; }
+    int SetOwner(uid_t, gid_t) override { return 0; }
+    int Reserve(off_t) override { return 0; }
+    int Truncate(off_t size) override { return ::ftruncate(m_fd, size) == 0 ? 0 : errno; }
     int Close() override {
       int result = ::close(m_fd);
       m_fd = -1;
@@ -110,6 +125,27 @@ void BM_LoadLastPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadLastPage)->Unit(benchmark::kMillisecond);
+
+// What `velkor regs get FILE` does: every register of a long file in one
+// pass (goal: linear in the lines, 200,000 lines well under 0.1 s).
+void BM_ReadAllRegisters(benchmark::State& state) {
+  test::TempDir dir;
+  const std::string path = dir.File("Long.dat");
+  std::string text = g_strParHeader + "\r\n";
+  for (std::int64_t k = 0; k < state.range(0); ++k) text += "[S" + RegisterNumberDigits(k) + "] = " + std::to_string(k) + "\r\n";
+  std::unique_ptr<IWritableFile> out;
+  if (PosixFileSystem().CreateExclusive(path, 0644, out) != 0 || out->Write(text.data(), text.size()) != 0 || out->Close() != 0)
+    state.SkipWithError("cannot write the file");
+  CRegisterFile file;
+  for (auto _ : state) {
+    std::int64_t values = 0;
+    RegisterFileResult result =
+        file.ReadRegisters(path, 0, std::nullopt, [&](std::int64_t, std::string_view) { ++values; });
+    if (!result.Ok() || values != state.range(0)) state.SkipWithError("not every register was read");
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadAllRegisters)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
 }  // namespace velkor

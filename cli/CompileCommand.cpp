@@ -3,9 +3,7 @@
 // line became, and the fault's place in the source file where editors look
 // for it.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -13,7 +11,9 @@
 #include "cli/Command.h"
 #include "cli/Console.h"
 #include "cli/Json.h"
+#include "common/EditorText.h"
 #include "common/Gbk.h"
+#include "common/SafeReplace.h"
 #include "compiler/Translate.h"
 
 namespace velkor::cli {
@@ -65,22 +65,10 @@ std::optional<CompileArgs> ParseArgs(const std::vector<std::string>& args, std::
   return parsed;
 }
 
-// The whole file, or nullopt with errno telling why.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  if (failed) {
-    errno = error;
-    return std::nullopt;
-  }
-  return bytes;
+// Why the source could not be read, the size limit in its figures.
+std::string SourceErrorText(int error) {
+  if (error != FILE_ERROR_TOO_LARGE) return ErrorText(error);
+  return "larger than the editor's limit of " + std::to_string(EDITOR_TEXT_LIMIT) + " bytes";
 }
 
 std::string HexBytes(const std::string& bytes) {
@@ -145,19 +133,22 @@ int RunCompile(const std::vector<std::string>& args) {
     return EXIT_BAD_INPUT;
   }
 
-  const std::optional<std::string> source = ReadWholeFile(parsed->source);
-  if (!source) {
-    std::fprintf(stderr, "velkor compile: cannot read %s: %s\n", parsed->source.c_str(), std::strerror(errno));
+  // A program is what the editor can hold: a FIFO or /dev/zero as the source
+  // is refused at once rather than read for ever.
+  std::string source;
+  if (int readError = velkor::ReadWholeFile(PosixFileSystem(), parsed->source, EDITOR_TEXT_LIMIT, source)) {
+    std::fprintf(stderr, "velkor compile: cannot read %s: %s\n", parsed->source.c_str(),
+                 SourceErrorText(readError).c_str());
     return EXIT_BAD_INPUT;
   }
 
   std::vector<CompiledLine> listing;
-  const CompileOutcome outcome = CompileProgram(*source, parsed->target, parsed->list ? &listing : nullptr);
+  const CompileOutcome outcome = CompileProgram(source, parsed->target, parsed->list ? &listing : nullptr);
   if (parsed->list) PrintListing(listing);
   std::fflush(stdout);
 
-  const int programLine = ProgramLineOf(outcome, *source);
-  const int sourceLine = programLine > 0 ? SourceLineOfProgramLine(*source, programLine) : 0;
+  const int programLine = ProgramLineOf(outcome, source);
+  const int sourceLine = programLine > 0 ? SourceLineOfProgramLine(source, programLine) : 0;
   const bool targetFailed = outcome.result == RESULT_CANNOT_WRITE;
   if (parsed->json) {
     PrintJson(outcome, *parsed, programLine, sourceLine);

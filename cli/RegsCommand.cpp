@@ -1,13 +1,14 @@
 // velkor regs: make, list and change register files from the shell, through
 // the same four operations the register editor uses.
 
-#include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <iterator>
 #include <vector>
 
 #include "cli/Command.h"
@@ -30,8 +31,8 @@ constexpr std::size_t REGS_MAX_NUMBER_DIGITS = 9;
 const char* const NOT_A_REGISTER_FILE = "文件格式不正确！请确认你选择的是VKR500S寄存器文件。";
 
 const char* const REGS_USAGE =
-    "velkor regs new FILE                      make a register file of the header line alone\n"
-    "                                          (replaces any file of that name)\n"
+    "velkor regs new FILE [--force]            make a register file of the header line alone\n"
+    "                                          (--force: replace a file of that name)\n"
     "velkor regs get FILE [FIRST [COUNT]] [--json]\n"
     "                                          print registers as S0000=value lines, from FIRST\n"
     "                                          (S12, S0012 or 12; default 0), COUNT of them\n"
@@ -92,9 +93,15 @@ void ReportFailure(const char* what, const RegisterFileResult& result) {
 }
 
 int RunNew(const std::vector<std::string>& args) {
-  if (args.size() != 2) return Usage("new takes one FILE");
-  RegisterFileResult result = CRegisterFile().Create(args[1]);
+  const bool bForce = args.size() == 3 && args[2] == "--force";
+  if (args.size() != 2 && !bForce) return Usage("new takes one FILE");
+  // A register file full of values is not wiped by a slip of the keyboard.
+  RegisterFileResult result = CRegisterFile().Create(args[1], bForce);
   if (result.Ok()) return EXIT_OK;
+  if (result.nStatus == REGFILE_EXISTS) {
+    std::fprintf(stderr, "velkor regs: %s exists already; add --force to replace it\n", args[1].c_str());
+    return EXIT_BAD_INPUT;
+  }
   ReportFailure("cannot create the register file", result);
   return EXIT_BAD_INPUT;
 }
@@ -103,12 +110,12 @@ int RunNew(const std::vector<std::string>& args) {
 // as one object once the whole listing has been read.
 std::vector<std::pair<std::string, std::string>>* g_jsonRegisters = nullptr;
 
-void PrintRegister(std::int64_t number, const std::string& value) {
+void PrintRegister(std::int64_t number, std::string_view value) {
   if (g_jsonRegisters) {
-    g_jsonRegisters->push_back({RegisterName(number), GbkToUtf8(value).value_or(value)});
+    g_jsonRegisters->push_back({RegisterName(number), GbkToUtf8(std::string(value)).value_or(std::string(value))});
     return;
   }
-  std::string line = RegisterName(number) + "=" + value + "\n";
+  std::string line = RegisterName(number) + "=" + std::string(value) + "\n";
   std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
@@ -125,24 +132,18 @@ int RunGet(const std::vector<std::string>& args) {
   if (!CheckRegisterFile(file, args[1])) return EXIT_BAD_INPUT;
 
   // Without COUNT the listing ends with the file's last register line.
-  std::int64_t remaining = count.value_or(INT64_MAX);
-  for (std::int64_t start = *first; remaining > 0; start += REGISTERS_PER_PAGE) {
-    RegisterPage values;
-    int linesPresent = 0;
-    RegisterFileResult result = file.LoadPage(args[1], start, values, &linesPresent);
-    if (!result.Ok()) {
-      ReportFailure("cannot read", result);
-      return EXIT_FAILED;
-    }
-    std::int64_t shown = count ? std::min<std::int64_t>(remaining, REGISTERS_PER_PAGE) : linesPresent;
-    for (std::int64_t i = 0; i < shown; ++i) PrintRegister(start + i, values[i]);
-    remaining = count ? remaining - shown : linesPresent == REGISTERS_PER_PAGE ? remaining : 0;
-  }
-  return EXIT_OK;
+  RegisterFileResult result = file.ReadRegisters(
+      args[1], *first, count, [](std::int64_t number, std::string_view value) { PrintRegister(number, value); });
+  if (result.Ok()) return EXIT_OK;
+  ReportFailure("cannot read", result);
+  return EXIT_FAILED;
 }
 
 // Slot values to set, by page start, each page in ascending order.
 using PageChanges = std::map<std::int64_t, std::map<int, std::string>>;
+// A shell reports a program ended by signal n as 128 + n; one that stops
+// itself cleanly on that signal says the same.
+constexpr int EXIT_SIGNAL_BASE = 128;
 
 bool ParseAssignments(const std::vector<std::string>& args, PageChanges& changes) {
   for (std::size_t i = 2; i < args.size(); ++i) {
@@ -171,6 +172,56 @@ bool ParseAssignments(const std::vector<std::string>& args, PageChanges& changes
   return true;
 }
 
+volatile std::sig_atomic_t g_nStopSignal = 0;
+
+extern "C" void NoteStopSignal(int signal) { g_nStopSignal = signal; }
+
+// SIGINT and SIGTERM end a set between two pages: the page being written is
+// finished (it is replaced whole or not at all), no later one is begun.
+// Without SA_RESTART, so that a wait for another writer's lock ends too.
+class CStopBetweenPages {
+ public:
+  CStopBetweenPages() {
+    struct sigaction action {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) sigaction(STOP_SIGNALS[i], &action, &m_previous[i]);
+  }
+  ~CStopBetweenPages() {
+    for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) sigaction(STOP_SIGNALS[i], &m_previous[i], nullptr);
+  }
+  CStopBetweenPages(const CStopBetweenPages&) = delete;
+  CStopBetweenPages& operator=(const CStopBetweenPages&) = delete;
+
+  int Signal() const { return g_nStopSignal; }
+
+ private:
+  static constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM};
+  struct sigaction m_previous[std::size(STOP_SIGNALS)] {};
+};
+
+// Page starts as "S0000 to S0047, S0096 to S0119": neighbouring pages joined.
+std::string PageRanges(const std::vector<std::int64_t>& pageStarts) {
+  std::string text;
+  for (std::size_t i = 0; i < pageStarts.size(); ++i) {
+    std::size_t last = i;
+    while (last + 1 < pageStarts.size() && pageStarts[last + 1] == pageStarts[last] + REGISTERS_PER_PAGE) ++last;
+    if (!text.empty()) text += ", ";
+    text += RegisterName(pageStarts[i]) + " to " + RegisterName(pageStarts[last] + REGISTERS_PER_PAGE - 1);
+    i = last;
+  }
+  return text.empty() ? "none" : text;
+}
+
+int ReportInterrupted(int signal, const PageChanges& changes, std::size_t pagesSaved) {
+  std::vector<std::int64_t> saved;
+  std::vector<std::int64_t> notSaved;
+  for (const auto& [pageStart, slots] : changes) (saved.size() < pagesSaved ? saved : notSaved).push_back(pageStart);
+  std::fprintf(stderr, "velkor regs: interrupted; saved: %s; not saved: %s\n", PageRanges(saved).c_str(),
+               PageRanges(notSaved).c_str());
+  return EXIT_SIGNAL_BASE + signal;
+}
+
 int RunSet(const std::vector<std::string>& args) {
   if (args.size() < 3) return Usage("set takes FILE and at least one Sn=VALUE");
   PageChanges changes;
@@ -178,12 +229,20 @@ int RunSet(const std::vector<std::string>& args) {
   CRegisterFile file;
   if (!CheckRegisterFile(file, args[1])) return EXIT_BAD_INPUT;
 
+  CStopBetweenPages stop;
+  std::size_t pagesSaved = 0;
   for (const auto& [pageStart, slots] : changes) {
-    RegisterPage values;
-    RegisterFileResult result = file.LoadPage(args[1], pageStart, values);
-    if (result.Ok()) {
-      for (const auto& [slot, value] : slots) values[slot] = value;
-      result = file.SavePage(args[1], pageStart, values);
+    if (stop.Signal()) return ReportInterrupted(stop.Signal(), changes, pagesSaved);
+    velkor::PageChanges values;
+    for (const auto& [slot, value] : slots) values[slot] = value;
+    // The header is checked again on the very file that is rewritten, under
+    // its lock: the file may have been swapped since the check above.
+    RegisterFileResult result = file.UpdatePage(args[1], pageStart, values, true);
+    if (stop.Signal()) return result.Ok() ? ReportInterrupted(stop.Signal(), changes, pagesSaved + 1)
+                                          : ReportInterrupted(stop.Signal(), changes, pagesSaved);
+    if (result.nStatus == REGFILE_NOT_REGISTER_FILE) {
+      std::fprintf(stderr, "%s\n", NOT_A_REGISTER_FILE);
+      return EXIT_BAD_INPUT;
     }
     if (!result.Ok()) {
       std::string what = "registers " + RegisterName(pageStart) + " to " +
@@ -191,6 +250,7 @@ int RunSet(const std::vector<std::string>& args) {
       ReportFailure(what.c_str(), result);
       return EXIT_FAILED;
     }
+    ++pagesSaved;
   }
   return EXIT_OK;
 }
@@ -215,8 +275,10 @@ int RunGetJson(const std::vector<std::string>& args) {
 
 int RunRegs(const std::vector<std::string>& args) {
   if (args.empty()) return Usage("missing new, get or set");
+  // The one option each subcommand takes.
+  const std::string ownOption = args[0] == "get" ? "--json" : args[0] == "new" ? "--force" : "";
   for (std::size_t i = 1; i < args.size(); ++i) {
-    const bool known = args[0] == "get" && args[i] == "--json";
+    const bool known = args[i] == ownOption;
     if (!known && args[i].rfind("--", 0) == 0) return Usage(("unknown option '" + args[i] + "'").c_str());
   }
   if (args[0] == "new") return RunNew(args);
@@ -227,8 +289,9 @@ int RunRegs(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration g_registration({"regs", 60,
-                                          "velkor regs new FILE\n"
+                                          "velkor regs new FILE [--force]\n"
                                           "                                          make a register file holding only its header\n"
+                                          "                                          (--force: replace an existing file)\n"
                                           "velkor regs get FILE [FIRST [COUNT]] [--json]\n"
                                           "                                          print registers as S0000=value lines, from FIRST\n"
                                           "                                          (default 0) to the end of the file or COUNT of them;\n"

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/FileSystem.h"
+
 namespace velkor {
 
 // The editor's text limit, 2^20 - 1 bytes, counted as the text would be on
@@ -44,9 +46,10 @@ struct LoadedText {
   std::string reason;  // strerror text for LOAD_FAILED
 };
 
-// Reads a program file for the editor. A file above the limit is refused
+// Reads a program file for the editor: a regular file only (a FIFO or a
+// device is refused without waiting on it), one above the limit refused
 // before it is read.
-LoadedText LoadProgramFile(const std::string& path);
+LoadedText LoadProgramFile(const std::string& path, IFileSystem& fileSystem = PosixFileSystem());
 
 enum SaveStatus {
   SAVE_OK,
@@ -64,14 +67,10 @@ struct SaveOutcome {
 // GBK with CR LF. SAVE_NOT_GBK (and the line) when a character cannot be stored.
 SaveOutcome ProgramFileBytes(std::string_view text, std::string* bytes);
 
-// Writes `text` as a program file. The bytes go to a new file beside `path`,
-// are flushed to the disk and then renamed over `path`, so a failure at any
-// step leaves the old file as it was.
-SaveOutcome SaveProgramFile(const std::string& path, std::string_view text);
-
-// Replaces the file at `path` with `bytes` that way. An existing file keeps its
-// permission bits; one that may not be written is not replaced. False with a
-// strerror text when any step fails.
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason);
+// Writes `text` as a program file through ReplaceFileContents (SafeReplace.h),
+// so a failure at any step leaves the old file as it was and saving through
+// a symbolic link updates the file it names.
+SaveOutcome SaveProgramFile(const std::string& path, std::string_view text,
+                            IFileSystem& fileSystem = PosixFileSystem());
 
 }  // namespace velkor

@@ -1,11 +1,10 @@
 #include "common/IniGroup.h"
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
-#include "common/EditorText.h"
+#include "common/Paths.h"
+#include "common/SafeReplace.h"
 
 namespace velkor {
 
@@ -26,15 +25,17 @@ std::string Trimmed(const std::string& line) {
 }  // namespace
 
 bool WriteIniGroup(const std::string& path, const std::string& group, const IniEntries& entries,
-                   std::string* reason) {
+                   std::string* reason, IFileSystem& fileSystem) {
   std::string block = "[" + group + "]\n";
   for (const auto& [key, value] : entries) block += key + "=" + value + "\n";
 
-  std::ifstream in(path);
-  if (!in && errno != ENOENT) {
-    *reason = std::strerror(errno);
+  std::string old;
+  const int readError = ReadWholeFile(fileSystem, path, INI_FILE_LIMIT, old);
+  if (readError != 0 && readError != ENOENT) {
+    *reason = ErrorText(readError);
     return false;
   }
+  std::istringstream in(old);
   std::string text;
   bool inGroup = false;
   bool written = false;
@@ -50,7 +51,9 @@ bool WriteIniGroup(const std::string& path, const std::string& group, const IniE
     if (!inGroup) text += line + "\n";
   }
   if (!written) text += block;
-  return ReplaceFileContents(path, text, reason);
+  const int writeError = ReplaceFileContents(fileSystem, path, text);
+  if (writeError != 0) *reason = ErrorText(writeError);
+  return writeError == 0;
 }
 
 }  // namespace velkor

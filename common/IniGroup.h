@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/FileSystem.h"
+
 namespace velkor {
 
 using IniEntries = std::vector<std::pair<std::string, std::string>>;
@@ -16,6 +18,6 @@ using IniEntries = std::vector<std::pair<std::string, std::string>>;
 // as a whole (see ReplaceFileContents), so a failure leaves it as it was.
 // False with a strerror text when it cannot be read or written.
 bool WriteIniGroup(const std::string& path, const std::string& group, const IniEntries& entries,
-                   std::string* reason);
+                   std::string* reason, IFileSystem& fileSystem = PosixFileSystem());
 
 }  // namespace velkor

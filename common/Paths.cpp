@@ -3,16 +3,25 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <pwd.h>
+#include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/SafeReplace.h"
 
 namespace velkor {
 
 namespace {
 
+// Without $HOME (a service, `env -i`) the password database still knows the
+// user's home; only when it does not either are the folders taken relative
+// to the working folder.
 std::string HomeDir() {
   const char* home = std::getenv("HOME");
-  return home && *home ? home : "/tmp";
+  if (home && *home) return home;
+  const struct passwd* user = ::getpwuid(::geteuid());
+  return user && user->pw_dir && *user->pw_dir ? user->pw_dir : ".";
 }
 
 // An XDG base directory: the variable when it holds an absolute path (the
@@ -56,8 +65,9 @@ bool EnsureDirectory(const std::string& dir, std::string* reason) {
 }
 
 std::optional<std::string> ReadIniValue(const std::string& path, const std::string& group, const std::string& key) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
+  std::string text;
+  if (ReadWholeFile(PosixFileSystem(), path, INI_FILE_LIMIT, text) != 0) return std::nullopt;
+  std::istringstream in(text);
   const std::string header = "[" + group + "]";
   bool inGroup = false;
   for (std::string line; std::getline(in, line);) {

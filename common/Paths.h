@@ -6,11 +6,18 @@
 // then "Key=Value" lines. The desktop program writes its recent-file list and
 // settings there; the serial layer reads the [Ports] group (COM1=/dev/ttyUSB0).
 // Data: $XDG_DATA_HOME/VelkorPC, or ~/.local/share/VelkorPC.
+// ~ is $HOME, or without it the home folder the password database gives the
+// user, never a folder other users share; a configuration file is read up to
+// INI_FILE_LIMIT bytes.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace velkor {
+
+// Far beyond any configuration of ours; a file past it is not read at all.
+constexpr std::size_t INI_FILE_LIMIT = 1024 * 1024;
 
 std::string ConfigDir();
 std::string ConfigFilePath();

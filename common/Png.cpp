@@ -1,8 +1,5 @@
 #include "common/Png.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <zlib.h>
 
 namespace velkor {
@@ -25,7 +22,7 @@ void AppendChunk(std::vector<std::uint8_t>& out, const char type[4], const std::
 }  // namespace
 
 bool WriteGreyPng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& grey,
-                  std::string* reason) {
+                  std::string* reason, IFileSystem& fileSystem, LinkPolicy links) {
   if (width <= 0 || height <= 0 || grey.size() != static_cast<std::size_t>(width) * height) {
     if (reason) *reason = "picture size does not match its data";
     return false;
@@ -51,19 +48,10 @@ bool WriteGreyPng(const std::string& path, int width, int height, const std::vec
   AppendChunk(file, "IDAT", packed);
   AppendChunk(file, "IEND", {});
 
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    if (reason) *reason = std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-  int savedErrno = errno;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) {
-    if (reason) *reason = std::strerror(savedErrno ? savedErrno : errno);
-    std::remove(path.c_str());
-  }
-  return ok;
+  const int error = ReplaceFileContents(fileSystem, path,
+                                       std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), links);
+  if (error != 0 && reason) *reason = ErrorText(error);
+  return error == 0;
 }
 
 }  // namespace velkor

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/FileSystem.h"
 #include "compiler/Translate.h"
 
 namespace velkor {
@@ -10,7 +11,10 @@ CObjectFileReader::~CObjectFileReader() { Close(); }
 
 bool CObjectFileReader::Open(const std::string& path) {
   Close();
-  m_file = std::fopen(path.c_str(), "rb");
+  // A FIFO or a device named as the object file would block the download
+  // or never end it.
+  int error = 0;
+  m_file = OpenRegularFileStream(path, error);
   return m_file != nullptr;
 }
 

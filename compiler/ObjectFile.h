@@ -21,7 +21,8 @@ class CObjectFileReader {
   CObjectFileReader(const CObjectFileReader&) = delete;
   CObjectFileReader& operator=(const CObjectFileReader&) = delete;
 
-  // Opens `path` for reading; false when it cannot be opened.
+  // Opens `path` for reading; false when it cannot be opened or is not a
+  // regular file.
   bool Open(const std::string& path);
   // Reads the first 20 bytes and compares them with g_strObjHeader; a file
   // shorter than that fails. Leaves the position after the header.

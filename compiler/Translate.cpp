@@ -1,11 +1,9 @@
 #include "compiler/Translate.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "common/SafeReplace.h"
 #include "compiler/Labels.h"
 
 namespace velkor {
@@ -57,7 +55,7 @@ CompileOutcome CannotWrite(const std::string& targetPath, int error) {
   outcome.message = Fill(CANNOT_WRITE_MESSAGE, "%s", targetPath);
   outcome.endsDialog = false;
   outcome.result = RESULT_CANNOT_WRITE;
-  outcome.detail = std::strerror(error);
+  outcome.detail = ErrorText(error);
   return outcome;
 }
 
@@ -78,13 +76,6 @@ CompileOutcome CompileLines(const std::vector<std::string>& lines, const std::st
     if (result != RESULT_OK) return {FaultMessage(result, lineNumber), true, result, lineNumber, {}};
   }
   return {MISSING_END_MESSAGE, true, RESULT_OK, 0, {}};
-}
-
-bool WriteAndClose(std::FILE* file, const std::string& bytes) {
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool flushed = std::fflush(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  return written && flushed && closed;
 }
 
 }  // namespace
@@ -129,9 +120,11 @@ CompileOutcome CompileProgram(const std::string& source, const std::string& targ
 }
 
 CompileOutcome CompileProgram(const std::string& source, const std::string& targetPath,
-                              std::vector<CompiledLine>* listing) {
-  std::FILE* file = std::fopen(targetPath.c_str(), "wb");
-  if (!file) return CannotWrite(targetPath, errno);
+                              std::vector<CompiledLine>* listing, IFileSystem& fileSystem) {
+  // The object goes beside the target and takes its place only when every
+  // byte is on the disk: a full disk leaves an older object as it was.
+  CFileReplacement target(fileSystem, targetPath);
+  if (int error = target.Begin()) return CannotWrite(targetPath, error);
 
   std::string object = g_strObjHeader;
   std::vector<std::string> lines = SplitProgramLines(source);
@@ -142,8 +135,9 @@ CompileOutcome CompileProgram(const std::string& source, const std::string& targ
     SubstituteLabels(lines);
     outcome = CompileLines(lines, targetPath, object, listing);
   }
-  errno = 0;
-  if (!WriteAndClose(file, object)) return CannotWrite(targetPath, errno ? errno : EIO);
+  int error = target.File().Write(object.data(), object.size());
+  if (error == 0) error = target.Commit();
+  if (error != 0) return CannotWrite(targetPath, error);
   return outcome;
 }
 

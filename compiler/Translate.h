@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FileSystem.h"
 #include "compiler/LineScanner.h"
 
 namespace velkor {
@@ -39,17 +40,18 @@ struct CompiledLine {
 };
 
 // Compiles `source` (GBK bytes, CR LF line breaks, as the editor holds it)
-// into the object file `targetPath`, creating or truncating it. What the file
-// holds afterwards: the header, then the records of the lines compiled before
-// the deciding one, then the END record on success. A program that is too
-// long leaves the header alone. When the target cannot be opened it is left
-// as it was.
+// into the object file `targetPath`. What the file holds afterwards: the
+// header, then the records of the lines compiled before the deciding one,
+// then the END record on success. A program that is too long leaves the
+// header alone. The file is replaced as a whole (SafeReplace.h): when it
+// cannot be written (a device or a FIFO in its place, a full disk) it is
+// left as it was.
 CompileOutcome CompileProgram(const std::string& source, const std::string& targetPath);
 
 // The same, and when `listing` is given it receives every program line up to
 // and including the deciding one (nothing for a program that is too long).
 CompileOutcome CompileProgram(const std::string& source, const std::string& targetPath,
-                              std::vector<CompiledLine>* listing);
+                              std::vector<CompiledLine>* listing, IFileSystem& fileSystem = PosixFileSystem());
 
 // Pass 1 alone: the program lines of `source`, prepared, in order. Stops
 // after MAX_PROGRAM_LINES + 1 lines, enough to tell that a program is too long.

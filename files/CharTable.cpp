@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/SafeReplace.h"
 #include "files/TextLines.h"
 
 namespace velkor {
@@ -20,7 +21,7 @@ CCharTable::CCharTable(IFileSystem& fileSystem)
 int CCharTable::Load(const std::string& path) {
   std::unique_ptr<IReadableFile> file;
   if (int error = m_fileSystem.OpenForReading(path, file)) return error;
-  CLineReader reader(*file);
+  CLineReader reader(*file, CHAR_TABLE_LIMIT);
   std::string firstLine;
   reader.ReadLine(firstLine);
   if (reader.Error() != 0) return reader.Error();
@@ -56,11 +57,7 @@ bool CCharTable::WriteGroup(std::int64_t firstEntry, std::string_view bytes) {
 }
 
 int CCharTable::Save(const std::string& path) const {
-  std::unique_ptr<IWritableFile> file;
-  if (int error = m_fileSystem.CreateForWriting(path, std::nullopt, file)) return error;
-  CLineWriter writer(*file);
-  writer.Put(m_strTable);
-  return writer.Finish();
+  return ReplaceFileContents(m_fileSystem, path, m_strTable);
 }
 
 }  // namespace velkor

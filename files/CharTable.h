@@ -9,11 +9,12 @@
 //                 header's "!"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "files/FileSystem.h"
+#include "common/FileSystem.h"
 
 namespace velkor {
 
@@ -23,6 +24,9 @@ constexpr int CHAR_ENTRY_OFFSET = 20;  // one less than the header's length
 constexpr int CHAR_ENTRY_LENGTH = 8;
 constexpr int CHAR_GROUP_ENTRIES = 4;
 constexpr int CHAR_GROUP_LENGTH = CHAR_ENTRY_LENGTH * CHAR_GROUP_ENTRIES;  // 32
+// The dialog reaches entries 0..999 (8,020 bytes); a file beyond this is no
+// character table and is not read.
+constexpr std::size_t CHAR_TABLE_LIMIT = 1024 * 1024;
 
 using CharGroup = std::array<std::string, CHAR_GROUP_ENTRIES>;
 
@@ -48,8 +52,9 @@ class CCharTable {
   // not lie wholly inside the table: the table never grows.
   bool WriteGroup(std::int64_t firstEntry, std::string_view bytes);
 
-  // Creates or truncates the file and writes the table as its whole content.
-  // Returns 0, or the errno value of the step that failed.
+  // Writes the table as the file's whole content, replacing the file as a
+  // whole (SafeReplace.h). Returns 0, or the error code of the step that
+  // failed, the old file then left as it was.
   int Save(const std::string& path) const;
 
  private:

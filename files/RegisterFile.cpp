@@ -1,8 +1,10 @@
 #include "files/RegisterFile.h"
 
+#include <cerrno>
 #include <memory>
 #include <utility>
 
+#include "common/SafeReplace.h"
 #include "files/TextLines.h"
 
 namespace velkor {
@@ -12,11 +14,16 @@ namespace {
 // The line written for a register the old file lacked, before its number is
 // put in: value 0.
 constexpr std::string_view FILL_LINE_TEMPLATE = "[S0000] = 0";
+// A register line before its value: the form of lines the file lacks below
+// a page, and of lines too short to carry their number.
+constexpr std::string_view PREFIX_TEMPLATE = "[S0000] = ";
 // Where the four digits of the register number stand in a register line,
 // right after "[S".
 constexpr std::size_t NUMBER_FIELD_OFFSET = 2;
 constexpr std::size_t NUMBER_FIELD_WIDTH = 4;
-constexpr std::string_view TEMP_SUFFIX = ".bak";
+// A save that renamed its new file over the one we waited for the lock on
+// makes us open the new one; more rounds than this mean something is wrong.
+constexpr int LOCK_ATTEMPTS = 100;
 
 RegisterFileResult Failure(RegisterFileStatus status, const std::string& file, std::string reason) {
   return RegisterFileResult{status, file, std::move(reason)};
@@ -26,23 +33,40 @@ std::string WithNumber(std::string line, std::int64_t number) {
   return line.replace(NUMBER_FIELD_OFFSET, NUMBER_FIELD_WIDTH, RegisterNumberDigits(number));
 }
 
+// Opens the register file and takes its lock. While we waited, the holder
+// may have renamed a new file into its place: then the lock is on a file
+// nobody will read again, and the new one is opened instead.
+int OpenLocked(IFileSystem& fileSystem, const std::string& path, std::unique_ptr<IReadableFile>& file) {
+  for (int attempt = 0; attempt < LOCK_ATTEMPTS; ++attempt) {
+    if (int error = fileSystem.OpenForReading(path, file)) return error;
+    if (int error = file->Lock()) {
+      file.reset();
+      return error;
+    }
+    FileInfo now;
+    const int error = fileSystem.Status(path, now);
+    if (error == 0 && now.SameFileAs(file->Info())) return 0;
+    file.reset();
+    if (error != 0 && error != ENOENT) return error;
+  }
+  return EAGAIN;
+}
+
 // One pass of a page save: reads the old register file line by line and
 // writes the new one. Stops at the first fault and says which.
 class CPageRewriter {
  public:
-  CPageRewriter(IReadableFile& source, IWritableFile& target, const std::string& path, const std::string& tempPath)
-      : m_reader(source), m_writer(target), m_strPath(path), m_strTempPath(tempPath) {}
+  CPageRewriter(IReadableFile& source, IWritableFile& target, const std::string& path)
+      : m_reader(source, REGISTER_FILE_LIMIT), m_writer(target), m_strPath(path) {}
 
-  RegisterFileResult Run(std::int64_t pageStart, const RegisterPage& values) {
-    CopyHeader();
+  RegisterFileResult Run(std::int64_t pageStart, const PageChanges& changes, bool bRequireHeader) {
+    CopyHeader(bRequireHeader);
     CopyLinesBefore(pageStart);
-    WritePage(values);
+    WritePage(changes);
     if (m_result.Ok()) RenumberLinesAfter();
     if (m_result.Ok()) FillUp();
-    // A file that is going to be removed is not worth forcing to the disk.
     if (!m_result.Ok()) return m_result;
-    if (int writeError = m_writer.Finish())
-      m_result = Failure(REGFILE_WRITE_FAILED, m_strTempPath, ErrorText(writeError));
+    if (int writeError = m_writer.Finish()) m_result = Failure(REGFILE_WRITE_FAILED, m_strPath, ErrorText(writeError));
     return m_result;
   }
 
@@ -58,32 +82,38 @@ class CPageRewriter {
 
   bool Going() const { return m_result.Ok() && !m_writer.Failed(); }
 
-  void CopyHeader() {
+  void CopyHeader(bool bRequireHeader) {
+    const bool bHaveLine = NextLine();
+    if (bRequireHeader && m_result.Ok() && (!bHaveLine || m_strLine != g_strParHeader)) {
+      m_result = Failure(REGFILE_NOT_REGISTER_FILE, m_strPath, "the first line is not the register file header");
+      return;
+    }
     // An empty file gets the header; any existing first line is kept as it is.
-    m_writer.PutLine(NextLine() ? std::string_view(m_strLine) : std::string_view(g_strParHeader));
+    m_writer.PutLine(bHaveLine ? std::string_view(m_strLine) : std::string_view(g_strParHeader));
   }
 
   void CopyLinesBefore(std::int64_t pageStart) {
-    // Registers below the page that the old file lacks become empty lines.
-    for (; m_nCounter < pageStart && Going(); ++m_nCounter) m_writer.PutLine(NextLine() ? std::string_view(m_strLine) : std::string_view());
+    // Registers below the page that the old file lacks get a line of their
+    // own number and an empty value, so that a later save of an earlier page
+    // can renumber them like any other line.
+    for (; m_nCounter < pageStart && Going(); ++m_nCounter)
+      m_writer.PutLine(NextLine() ? m_strLine : WithNumber(std::string(PREFIX_TEMPLATE), m_nCounter));
   }
 
-  void WritePage(const RegisterPage& values) {
-    for (const std::string& value : values) {
+  void WritePage(const PageChanges& changes) {
+    for (const std::optional<std::string>& change : changes) {
+      // The register's old line is read, and replaced.
+      std::string value = NextLine() ? std::string(RegisterValueText(m_strLine)) : std::string();
+      if (!Going()) return;
       m_writer.Put(WithNumber(std::string(PREFIX_TEMPLATE), m_nCounter));
-      m_writer.PutLine(value);
-      NextLine();  // the register's old line, replaced
+      m_writer.PutLine(change.value_or(value));
       ++m_nCounter;
     }
   }
 
   void RenumberLinesAfter() {
     for (; NextLine() && Going(); ++m_nCounter) {
-      if (m_strLine.size() < NUMBER_FIELD_OFFSET + NUMBER_FIELD_WIDTH) {
-        m_result = Failure(REGFILE_SHORT_LINE, m_strPath,
-                           "line " + std::to_string(m_nCounter + 2) + " is too short to carry its register number");
-        return;
-      }
+      if (m_strLine.size() < NUMBER_FIELD_OFFSET + NUMBER_FIELD_WIDTH) m_strLine = PREFIX_TEMPLATE;
       m_writer.PutLine(WithNumber(std::move(m_strLine), m_nCounter));
     }
   }
@@ -93,12 +123,9 @@ class CPageRewriter {
       m_writer.PutLine(WithNumber(std::string(FILL_LINE_TEMPLATE), m_nCounter));
   }
 
-  static constexpr std::string_view PREFIX_TEMPLATE = "[S0000] = ";
-
   CLineReader m_reader;
   CLineWriter m_writer;
   const std::string& m_strPath;
-  const std::string& m_strTempPath;
   std::string m_strLine;
   bool m_bSourceDone = false;
   std::int64_t m_nCounter = 0;
@@ -114,13 +141,17 @@ std::string RegisterNumberDigits(std::int64_t number) {
   return digits;
 }
 
-RegisterFileResult CRegisterFile::Create(const std::string& path) const {
-  std::unique_ptr<IWritableFile> file;
-  if (int error = m_fileSystem.CreateForWriting(path, std::nullopt, file))
-    return Failure(REGFILE_CANNOT_CREATE, path, ErrorText(error));
-  CLineWriter writer(*file);
+RegisterFileResult CRegisterFile::Create(const std::string& path, bool bReplace) const {
+  FileInfo existing;
+  if (!bReplace && m_fileSystem.Status(path, existing) == 0)
+    return Failure(REGFILE_EXISTS, path, "the file exists already");
+  CFileReplacement replacement(m_fileSystem, path);
+  if (int error = replacement.Begin()) return Failure(REGFILE_CANNOT_CREATE, path, ErrorText(error));
+  CLineWriter writer(replacement.File());
   writer.PutLine(g_strParHeader);
-  if (int error = writer.Finish()) return Failure(REGFILE_WRITE_FAILED, path, ErrorText(error));
+  int error = writer.Finish();
+  if (error == 0) error = replacement.Commit();
+  if (error != 0) return Failure(REGFILE_WRITE_FAILED, path, ErrorText(error));
   return {};
 }
 
@@ -129,7 +160,7 @@ HeaderStatus CRegisterFile::HasHeader(const std::string& path, std::string* reas
   int error = m_fileSystem.OpenForReading(path, file);
   std::string firstLine;
   if (error == 0) {
-    CLineReader reader(*file);
+    CLineReader reader(*file, REGISTER_FILE_LIMIT);
     reader.ReadLine(firstLine);
     error = reader.Error();
   }
@@ -142,48 +173,75 @@ HeaderStatus CRegisterFile::HasHeader(const std::string& path, std::string* reas
 
 RegisterFileResult CRegisterFile::LoadPage(const std::string& path, std::int64_t pageStart, RegisterPage& values,
                                            int* linesPresent) const {
-  if (pageStart < 0) return Failure(REGFILE_BAD_PAGE_START, path, "negative page start");
+  RegisterPage page;
+  std::int64_t present = 0;
+  RegisterFileResult result = ReadValues(path, pageStart, REGISTERS_PER_PAGE,
+                                         [&](std::int64_t number, std::string_view value) {
+                                           page[number - pageStart] = value;
+                                         },
+                                         present);
+  if (!result.Ok()) return result;
+  values = std::move(page);
+  if (linesPresent) *linesPresent = static_cast<int>(present);
+  return {};
+}
+
+RegisterFileResult CRegisterFile::ReadRegisters(const std::string& path, std::int64_t first,
+                                                std::optional<std::int64_t> count,
+                                                const std::function<void(std::int64_t, std::string_view)>& each) const {
+  std::int64_t present = 0;
+  return ReadValues(path, first, count, each, present);
+}
+
+RegisterFileResult CRegisterFile::ReadValues(const std::string& path, std::int64_t first,
+                                             std::optional<std::int64_t> count,
+                                             const std::function<void(std::int64_t, std::string_view)>& each,
+                                             std::int64_t& linesPresent) const {
+  if (first < 0) return Failure(REGFILE_BAD_PAGE_START, path, "negative page start");
   std::unique_ptr<IReadableFile> file;
   if (int error = m_fileSystem.OpenForReading(path, file)) return Failure(REGFILE_CANNOT_OPEN, path, ErrorText(error));
-  CLineReader reader(*file);
+  CLineReader reader(*file, REGISTER_FILE_LIMIT);
   std::string line;
   bool bMore = reader.ReadLine(line);  // the header, not examined here
-  for (std::int64_t skipped = 0; bMore && skipped < pageStart; ++skipped) bMore = reader.ReadLine(line);
-  RegisterPage page;
-  int present = 0;
-  for (std::string& value : page) {
+  for (std::int64_t skipped = 0; bMore && skipped < first; ++skipped) bMore = reader.ReadLine(line);
+  linesPresent = 0;
+  for (std::int64_t number = first; !count || number - first < *count; ++number) {
     bMore = bMore && reader.ReadLine(line);
-    if (!bMore) break;
-    value = RegisterValueText(line);
-    ++present;
+    if (!bMore && !count) break;
+    if (bMore) ++linesPresent;
+    // Values are handed out as they come; a read that breaks off later still
+    // fails the whole operation.
+    each(number, bMore ? RegisterValueText(line) : std::string_view());
   }
   if (reader.Error() != 0) return Failure(REGFILE_READ_FAILED, path, ErrorText(reader.Error()));
-  values = std::move(page);
-  if (linesPresent) *linesPresent = present;
   return {};
 }
 
 RegisterFileResult CRegisterFile::SavePage(const std::string& path, std::int64_t pageStart,
                                            const RegisterPage& values) const {
+  PageChanges changes;
+  for (int i = 0; i < REGISTERS_PER_PAGE; ++i) changes[i] = values[i];
+  return UpdatePage(path, pageStart, changes, false);
+}
+
+RegisterFileResult CRegisterFile::UpdatePage(const std::string& path, std::int64_t pageStart,
+                                             const PageChanges& changes, bool bRequireHeader) const {
   if (pageStart < 0) return Failure(REGFILE_BAD_PAGE_START, path, "negative page start");
+  // Through a symbolic link the file it names is locked and replaced, and
+  // the link stays a link.
+  std::string target;
+  if (int error = ResolveLinks(m_fileSystem, path, target)) return Failure(REGFILE_CANNOT_OPEN, path, ErrorText(error));
   std::unique_ptr<IReadableFile> source;
-  if (int error = m_fileSystem.OpenForReading(path, source)) return Failure(REGFILE_CANNOT_OPEN, path, ErrorText(error));
+  if (int error = OpenLocked(m_fileSystem, target, source)) return Failure(REGFILE_CANNOT_OPEN, path, ErrorText(error));
 
-  const std::string tempPath = path + std::string(TEMP_SUFFIX);
-  std::unique_ptr<IWritableFile> target;
-  if (int error = m_fileSystem.CreateForWriting(tempPath, source->Permissions(), target))
-    return Failure(REGFILE_CANNOT_CREATE, tempPath, ErrorText(error));
-
-  RegisterFileResult result = CPageRewriter(*source, *target, path, tempPath).Run(pageStart, values);
-  source.reset();
-  target.reset();
-  // rename(2) swaps the new file in whole, so the register file is never
-  // missing or half-written, whatever happens here.
-  if (result.Ok()) {
-    if (int error = m_fileSystem.Rename(tempPath, path)) result = Failure(REGFILE_REPLACE_FAILED, path, ErrorText(error));
-  }
-  if (!result.Ok()) m_fileSystem.Remove(tempPath);
-  return result;
+  CFileReplacement replacement(m_fileSystem, target);
+  if (int error = replacement.Begin()) return Failure(REGFILE_CANNOT_CREATE, path, ErrorText(error));
+  RegisterFileResult result = CPageRewriter(*source, replacement.File(), path).Run(pageStart, changes, bRequireHeader);
+  if (!result.Ok()) return result;
+  if (int error = replacement.Commit())
+    return Failure(replacement.Written() ? REGFILE_REPLACE_FAILED : REGFILE_WRITE_FAILED, path, ErrorText(error));
+  // The lock goes with `source`, only now that the new file is in place.
+  return {};
 }
 
 }  // namespace velkor

@@ -1,5 +1,6 @@
 #include "files/TextLines.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velkor {
@@ -10,12 +11,17 @@ namespace {
 constexpr std::size_t IO_CHUNK = 64 * 1024;
 }  // namespace
 
-CLineReader::CLineReader(IReadableFile& file) : m_file(file), m_buffer(IO_CHUNK) {}
+CLineReader::CLineReader(IReadableFile& file, std::size_t limit) : m_file(file), m_buffer(IO_CHUNK), m_nLeft(limit) {}
 
 bool CLineReader::Refill() {
   if (m_bEnd || m_nError != 0) return false;
   std::size_t count = 0;
-  m_nError = m_file.Read(m_buffer.data(), m_buffer.size(), count);
+  // One byte past the limit tells a file that is too large from one that
+  // ends exactly there.
+  m_nError = m_file.Read(m_buffer.data(), std::min(m_buffer.size(), m_nLeft + 1), count);
+  if (m_nError == 0 && count > m_nLeft) m_nError = FILE_ERROR_TOO_LARGE;
+  if (m_nError != 0) count = 0;
+  m_nLeft -= count;
   m_nPos = 0;
   m_nEnd = count;
   if (m_nError == 0 && count == 0) m_bEnd = true;
@@ -56,8 +62,7 @@ void CLineWriter::Flush() {
 
 int CLineWriter::Finish() {
   Flush();
-  int closeError = m_file.Close();
-  return m_nError != 0 ? m_nError : closeError;
+  return m_nError;
 }
 
 }  // namespace velkor

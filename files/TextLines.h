@@ -8,13 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "files/FileSystem.h"
+#include "common/FileSystem.h"
 
 namespace velkor {
 
 class CLineReader {
  public:
-  explicit CLineReader(IReadableFile& file);
+  // Reads at most `limit` bytes of the file: past them reading fails with
+  // FILE_ERROR_TOO_LARGE, so a file without line ends cannot fill the memory.
+  CLineReader(IReadableFile& file, std::size_t limit);
 
   // The next line without its line end. False at the end of the file, and
   // also when reading failed (then Error() is not 0). A last line without a
@@ -29,6 +31,7 @@ class CLineReader {
   std::vector<char> m_buffer;
   std::size_t m_nPos = 0;
   std::size_t m_nEnd = 0;
+  std::size_t m_nLeft;
   bool m_bEnd = false;
   int m_nError = 0;
 };
@@ -45,8 +48,8 @@ class CLineWriter {
     Put("\r\n");
   }
   bool Failed() const { return m_nError != 0; }
-  // Writes what is buffered and closes the file: 0 when every byte reached
-  // the file, else the first errno value met.
+  // Writes what is buffered: 0 when every byte reached the file, else the
+  // first errno value met. Closing the file is its owner's step.
   int Finish();
 
  private:

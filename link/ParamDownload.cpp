@@ -1,7 +1,9 @@
 #include "link/ParamDownload.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "common/FileSystem.h"
 #include "files/RegisterFormat.h"
 #include "link/Protocol.h"
 
@@ -10,7 +12,10 @@ namespace velkor {
 bool CParamDownload::OpenAndCheck() {
   m_fileText.close();
   m_fileText.clear();
-  m_fileText.open(m_strFilePath, std::ios::in | std::ios::binary);
+  // A stream would wait for ever on a FIFO, and read a device without end.
+  std::unique_ptr<IReadableFile> probe;
+  if (PosixFileSystem().OpenForReading(m_strFilePath, probe) == 0)
+    m_fileText.open(m_strFilePath, std::ios::in | std::ios::binary);
   if (!m_fileText.is_open()) {
     ShowMessage(FormatWithPath(MSG_CANNOT_OPEN_FILE, m_strFilePath));
     return false;

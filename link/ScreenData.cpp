@@ -1,15 +1,11 @@
 #include "link/ScreenData.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <algorithm>
-#include <cstring>
+#include <memory>
+#include <string_view>
 
 #include "common/Paths.h"
+#include "common/SafeReplace.h"
 #include "files/RegisterFormat.h"
 #include "link/Transfer.h"
 
@@ -45,31 +41,6 @@ void PutWord(ScreenHeader& header, int offset, std::int32_t value) {
 }
 
 std::int32_t NumberOf(const std::string& text) { return ParseRegisterValue(text); }
-
-bool ReadUpTo(int fd, std::vector<std::uint8_t>& bytes, std::size_t wanted) {
-  bytes.resize(wanted);
-  std::size_t got = 0;
-  while (got < wanted) {
-    ssize_t n = ::read(fd, bytes.data() + got, wanted - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  return true;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 std::string FolderOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -118,20 +89,15 @@ std::vector<std::uint8_t> ScreenDataToDisplayGrey(const std::uint8_t* screenData
   return grey;
 }
 
-BitmapReadResult ReadBitmapScreen(const std::string& path) {
+BitmapReadResult ReadBitmapScreen(const std::string& path, IFileSystem& fileSystem) {
   BitmapReadResult result;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  std::unique_ptr<IReadableFile> file;
+  std::string start;
+  if (fileSystem.OpenForReading(path, file) != 0 || ReadUpTo(*file, BMP_FILE_SIZE, start) != 0) {
     result.message = FormatWithPath(MSG_CANNOT_OPEN_FILE, path);
     return result;
   }
-  std::vector<std::uint8_t> bytes;
-  bool readOk = ReadUpTo(fd, bytes, BMP_FILE_SIZE);
-  ::close(fd);
-  if (!readOk) {
-    result.message = FormatWithPath(MSG_CANNOT_OPEN_FILE, path);
-    return result;
-  }
+  const std::vector<std::uint8_t> bytes(start.begin(), start.end());
   std::vector<std::uint8_t> tested(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), BMP_TESTED_HEADER_SIZE));
   if (auto failure = CheckBitmapHeader(tested)) {
     result.message = *failure;
@@ -170,24 +136,15 @@ ScreenHeader BuildScreenHeader(const ScreenTarget& target) {
 
 std::string ScreenDataFilePath() { return DataDir() + "/dat01.dat"; }
 
-bool WriteScreenDataFile(const std::string& path, const ScreenData& data, std::string* message) {
-  auto fail = [&]() {
-    if (message) *message = FormatWithPath("不能生成文件： %s ！", path);
-    return false;
-  };
-  std::string folder = FolderOf(path);
-  if (!EnsureDirectory(folder)) return fail();
-  std::string temporary = path + ".XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return fail();
-  // mkstemp makes the file private; the data file is an ordinary output file.
-  bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-  written = (::close(fd) == 0) && written;
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return fail();
-  }
-  return true;
+bool WriteScreenDataFile(const std::string& path, const ScreenData& data, std::string* message,
+                         IFileSystem& fileSystem) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+  // The data file lives in our own folder: a link planted at its name is
+  // replaced, never followed.
+  if (EnsureDirectory(FolderOf(path)) && ReplaceFileContents(fileSystem, path, bytes, LinkPolicy::REPLACE) == 0)
+    return true;
+  if (message) *message = FormatWithPath("不能生成文件： %s ！", path);
+  return false;
 }
 
 }  // namespace velkor

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "common/FileSystem.h"
+
 namespace velkor {
 
 constexpr int BMP_WIDTH = 64;
@@ -72,8 +74,9 @@ struct BitmapReadResult {
 
 // Opens `path`, runs the header tests and converts the pixels. A file whose
 // header passes but which is shorter than BMP_FILE_SIZE is refused with the
-// file-size message rather than converting rows that are not there.
-BitmapReadResult ReadBitmapScreen(const std::string& path);
+// file-size message rather than converting rows that are not there. Only a
+// regular file is read (a FIFO or a device gets the open message at once).
+BitmapReadResult ReadBitmapScreen(const std::string& path, IFileSystem& fileSystem = PosixFileSystem());
 
 // Texts of the numbers as the user typed them; each is read like atoi.
 struct ScreenTarget {
@@ -93,11 +96,12 @@ ScreenHeader BuildScreenHeader(const ScreenTarget& target);
 // Where the screen data file lives: dat01.dat in DataDir().
 std::string ScreenDataFilePath();
 
-// Writes the 1024 bytes to `path` through a temporary file in the same folder
-// and a rename, so a symbolic link planted at `path` is replaced rather than
-// followed and a failed write leaves the old file alone. Creates the folder
-// if needed. False with the user message "不能生成文件： %s ！" (naming
-// `path`) when it cannot.
-bool WriteScreenDataFile(const std::string& path, const ScreenData& data, std::string* message);
+// Writes the 1024 bytes to `path`, replacing the file as a whole
+// (SafeReplace.h), so a symbolic link planted at `path` is replaced rather
+// than followed, a device or FIFO there is refused and a failed write leaves
+// the old file alone. Creates the folder if needed. False with the user
+// message "不能生成文件： %s ！" (naming `path`) when it cannot.
+bool WriteScreenDataFile(const std::string& path, const ScreenData& data, std::string* message,
+                         IFileSystem& fileSystem = PosixFileSystem());
 
 }  // namespace velkor

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/FileSystem.h"
 #include "link/Protocol.h"
 
 namespace velkor {
@@ -39,7 +40,8 @@ bool CScreenDownload::Start() {
     return false;
   }
   CloseFile();
-  m_fileDat = std::fopen(datPath.c_str(), "rb");
+  int error = 0;
+  m_fileDat = OpenRegularFileStream(datPath, error);
   if (!m_fileDat) {
     ShowMessage(FormatWithPath(MSG_CANNOT_OPEN_FILE, datPath));
     return false;

@@ -1,11 +1,7 @@
 #include "sim/SimStore.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "common/Png.h"
+#include "common/SafeReplace.h"
 #include "link/ScreenData.h"
 
 namespace velkor::sim {
@@ -66,34 +62,16 @@ void CSimFolderStore::StoreScreen(const Bytes& header, const Bytes& data) {
   }
   std::string reason;
   if (!WriteGreyPng(m_folder + "/" + pngName, DISPLAY_WIDTH, DISPLAY_HEIGHT, ScreenDataToDisplayGrey(data.data()),
-                    &reason))
+                    &reason, m_fileSystem, LinkPolicy::REPLACE))
     Report(pngName, reason);
 }
 
-// Through a temporary file and a rename, so a reader never sees half a file
-// and a failed write leaves the previous one alone.
+// Replaced as a whole, so a reader never sees half a file and a failed write
+// leaves the previous one alone; a link planted in the store is replaced,
+// not followed.
 void CSimFolderStore::Write(const std::string& name, const std::string& bytes) {
-  std::string path = m_folder + "/" + name;
-  std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    Report(name, std::strerror(errno));
-    return;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  int error = ok ? 0 : errno;
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    unlink(temporary.c_str());
-    Report(name, std::strerror(error));
-  }
+  if (int error = ReplaceFileContents(m_fileSystem, m_folder + "/" + name, bytes, LinkPolicy::REPLACE))
+    Report(name, ErrorText(error));
 }
 
 void CSimFolderStore::Report(const std::string& name, const std::string& reason) {

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/FileSystem.h"
 #include "sim/SimController.h"
 
 namespace velkor::sim {
@@ -24,7 +25,9 @@ namespace velkor::sim {
 class CSimFolderStore : public ISimStore {
  public:
   // Problems (a full disk, a read-only folder) are reported on `errors`.
-  CSimFolderStore(std::string folder, std::FILE* errors) : m_folder(std::move(folder)), m_errors(errors) {}
+  // Files are written through `fileSystem`, which must outlive the store.
+  CSimFolderStore(std::string folder, std::FILE* errors, IFileSystem& fileSystem = PosixFileSystem())
+      : m_folder(std::move(folder)), m_errors(errors), m_fileSystem(fileSystem) {}
 
   void StoreProgram(int number, const Bytes& body) override;
   void StoreParams(int page, const Bytes& body) override;
@@ -41,6 +44,7 @@ class CSimFolderStore : public ISimStore {
 
   std::string m_folder;
   std::FILE* m_errors;
+  IFileSystem& m_fileSystem;
 };
 
 }  // namespace velkor::sim

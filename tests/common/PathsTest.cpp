@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "common/Paths.h"
@@ -36,6 +39,17 @@ TEST_F(PathsTest, FollowsXdgVariablesAndFallsBackToHome) {
   setenv("XDG_DATA_HOME", "relative/ignored", 1);
   EXPECT_EQ(ConfigFilePath(), "/cfg/VelkorPC/VelkorPC.conf");
   EXPECT_EQ(DataDir(), "/home/ann/.local/share/VelkorPC");
+}
+
+// Without HOME the password database's home, never a folder others share.
+TEST_F(PathsTest, WithoutHomeTheUsersHomeFromThePasswordDatabase) {
+  unsetenv("HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_HOME");
+  const struct passwd* user = getpwuid(geteuid());
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(DataDir(), std::string(user->pw_dir) + "/.local/share/VelkorPC");
+  EXPECT_EQ(ConfigDir(), std::string(user->pw_dir) + "/.config/VelkorPC");
 }
 
 TEST_F(PathsTest, ReadsOnlyTheNamedGroup) {

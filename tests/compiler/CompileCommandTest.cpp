@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -138,6 +140,55 @@ TEST_F(CompilerCommand, RefusesToWriteTheObjectOverItsSource) {
   }
   EXPECT_EQ(ReadFileBytes(source), "END\r\n");
   EXPECT_EQ(ReadFileBytes(objectNamed), "END\r\n");
+}
+
+// A source that is no program file is refused at once, without waiting on
+// a FIFO or reading a device without end.
+TEST_F(CompilerCommand, SourcesThatAreNoProgramFilesAreRefusedAtOnce) {
+  const std::string fifo = m_dir.File("fifo.qzc");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string large = m_dir.File("large.qzc");
+  WriteFileBytes(large, std::string(1048576, ' '));
+  struct Case {
+    std::string source;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {fifo, "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {large, "larger than the editor's limit of 1048575 bytes"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult run = Velkor({"compile", c.source, "-o", m_dir.File("out.qzo")});
+    EXPECT_EQ(run.exitCode, 2) << c.source;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "velkor compile: cannot read " + c.source + ": " + c.reason + "\n");
+  }
+  EXPECT_FALSE(FileExists(m_dir.File("out.qzo")));
+}
+
+// Through a link to an older object the object it names is replaced, and a
+// compile that cannot write leaves that object as it was.
+TEST_F(CompilerCommand, ATargetLinkIsFollowedAndAFailedWriteKeepsTheOldObject) {
+  const std::string object = m_dir.File("real.qzo");
+  const std::string link = m_dir.File("link.qzo");
+  WriteFileBytes(object, "an older object");
+  ASSERT_EQ(symlink("real.qzo", link.c_str()), 0);
+  const ProgramResult run = Velkor({"compile", Source("END\r\n"), "-o", link});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(object).size(), 44u);
+  struct stat info {};
+  ASSERT_EQ(lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+
+  const std::string fifo = m_dir.File("fifo.qzo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const ProgramResult refused = Velkor({"compile", Source("END\r\n"), "-o", fifo});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("不能生成文件： " + fifo + " ！"), std::string::npos) << refused.err;
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(CompilerCommand, ExampleProgramCompiles) {

@@ -199,13 +199,20 @@ TEST_F(CompilerTranslate, ReadOnlyFolderKeepsItsFile) {
   EXPECT_FALSE(FileExists(folder + "/new.qzo"));
 }
 
-TEST_F(CompilerTranslate, FullDiskIsNoSuccess) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+// A device is never written or renamed over, root or not; the full disk
+// itself is injected through the file-system seam (WritersTest).
+TEST_F(CompilerTranslate, ADeviceAsTargetIsRefusedAndStaysADevice) {
+  struct stat before {};
+  if (stat("/dev/full", &before) != 0) GTEST_SKIP() << "no /dev/full here";
   const CompileOutcome outcome = CompileProgram("END", "/dev/full");
   EXPECT_EQ(outcome.message, "不能生成文件： /dev/full ！");
   EXPECT_FALSE(outcome.endsDialog);
   EXPECT_EQ(outcome.result, RESULT_CANNOT_WRITE);
-  EXPECT_EQ(outcome.detail, "No space left on device");
+  EXPECT_EQ(outcome.detail, "not a regular file");
+  struct stat after {};
+  ASSERT_EQ(stat("/dev/full", &after), 0);
+  EXPECT_TRUE(S_ISCHR(after.st_mode));
+  EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST_F(CompilerTranslate, OddBytesCompileWithoutCrashOrOverread) {

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <string>
 
-#include "FaultyFileSystem.h"
+#include "support/FaultyFileSystem.h"
 #include "files/CharTable.h"
 #include "support/TempDir.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FaultyFileSystem.h"
+#include "support/FaultyFileSystem.h"
 #include "RegisterFileTestUtil.h"
 #include "files/CharTableEditor.h"
 #include "files/RegisterPageEditor.h"
@@ -68,12 +68,11 @@ TEST(RegisterPageEditorTest, ChoosingANewNameCreatesItAndASaveWritesTheValuesOnS
   EXPECT_EQ(ReadFileBytes(path), HeaderLine());
   EXPECT_EQ(editor.m_strValue[5], "val5");  // not loaded from the new file
   EXPECT_TRUE(editor.Save().Empty());
-  std::string emptyLines;
-  for (int i = 0; i < 48; ++i) emptyLines += CRLF;
-  EXPECT_EQ(ReadFileBytes(path), HeaderLine() + emptyLines + RegisterLines(48, 71, [](int k) {
-                                   return Named(k - 48);
-                                 }) + RegisterLines(72, 4095, Zero));
-  EXPECT_FALSE(FileExists(path + ".bak"));
+  // Registers below the page are written as empty register lines.
+  EXPECT_EQ(ReadFileBytes(path), HeaderLine() + RegisterLines(0, 47, [](int) { return std::string(); }) +
+                                     RegisterLines(48, 71, [](int k) { return Named(k - 48); }) +
+                                     RegisterLines(72, 4095, Zero));
+  EXPECT_EQ(test::FolderNames(dir.path()), std::vector<std::string>{"new.dat"});
 }
 
 TEST(RegisterPageEditorTest, ChoosingARegisterFileLoadsThePageOnShowAndAForeignFileIsRefused) {
@@ -122,11 +121,11 @@ TEST(RegisterPageEditorTest, FilesThatCannotBeMadeAreNamedAndNothingIsLost) {
   EXPECT_EQ(notCreated.detail, locked + ": Permission denied");
   EXPECT_EQ(editor.m_strPath, regs);
 
-  // A save whose temporary file cannot be made names that file.
+  // A save whose temporary file cannot be made names the register file.
   editor.m_strValue[0] = "1";
   const EditorMessage notSaved = editor.Save();
-  EXPECT_EQ(notSaved.message, "不能生成文件： " + regs + ".bak ！");
-  EXPECT_EQ(notSaved.detail, regs + ".bak: Permission denied");
+  EXPECT_EQ(notSaved.message, "不能生成文件： " + regs + " ！");
+  EXPECT_EQ(notSaved.detail, regs + ": Permission denied");
   files.nCreateError = 0;
 
   // A save whose rename is refused: the register file stays as it was.

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "FaultyFileSystem.h"
+#include "support/FaultyFileSystem.h"
 #include "RegisterFileTestUtil.h"
 #include "files/RegisterFile.h"
 #include "support/TempDir.h"
@@ -35,13 +35,12 @@ class RegisterFileFailureTest : public ::testing::Test {
 
   void ExpectUntouched() {
     EXPECT_EQ(ReadFileBytes(m_path), m_strBefore);
-    EXPECT_FALSE(FileExists(m_tempPath));
+    EXPECT_EQ(test::FolderNames(m_dir.path()), std::vector<std::string>{"a.dat"});
     EXPECT_EQ(m_fileSystem.nOpenFiles, 0);
   }
 
   test::TempDir m_dir;
   std::string m_path = m_dir.File("a.dat");
-  std::string m_tempPath = m_dir.File("a.dat.bak");
   std::string m_strBefore = FullFile();
   CFaultyFileSystem m_fileSystem;
   CRegisterFile m_file{m_fileSystem};
@@ -51,7 +50,6 @@ struct SaveFault {
   const char* name;
   std::function<void(CFaultyFileSystem&)> arm;
   RegisterFileStatus status;
-  bool bNamesTempFile;  // else the register file
   const char* reason;
 };
 
@@ -65,32 +63,32 @@ TEST_P(SaveFaultTest, LeavesTheRegisterFileAsItWas) {
   // New values as long as the old ones: the new file has the old one's size.
   RegisterFileResult result = m_file.SavePage(m_path, 24, PageOf([](int i) { return "new" + std::to_string(24 + i); }));
   EXPECT_EQ(result.nStatus, fault.status);
-  EXPECT_EQ(result.strFile, fault.bNamesTempFile ? m_tempPath : m_path);
+  EXPECT_EQ(result.strFile, m_path);
   EXPECT_EQ(result.strReason, fault.reason);
   ExpectUntouched();
 }
 
 const SaveFault SAVE_FAULTS[] = {
-    {"TempFileCannotBeCreated", [](CFaultyFileSystem& fs) { fs.nCreateError = EACCES; }, REGFILE_CANNOT_CREATE, true,
+    {"TempFileCannotBeCreated", [](CFaultyFileSystem& fs) { fs.nCreateError = EACCES; }, REGFILE_CANNOT_CREATE,
      "Permission denied"},
-    {"DiskFullAtOnce", [](CFaultyFileSystem& fs) { fs.writeLimit = 0; }, REGFILE_WRITE_FAILED, true,
+    {"DiskFullAtOnce", [](CFaultyFileSystem& fs) { fs.writeLimit = 0; }, REGFILE_WRITE_FAILED,
      "No space left on device"},
-    {"DiskFullInTheSecondBuffer", [](CFaultyFileSystem& fs) { fs.writeLimit = 70000; }, REGFILE_WRITE_FAILED, true,
+    {"DiskFullInTheSecondBuffer", [](CFaultyFileSystem& fs) { fs.writeLimit = 70000; }, REGFILE_WRITE_FAILED,
      "No space left on device"},
     {"DiskFullInTheLastBytes", [](CFaultyFileSystem& fs) { fs.writeLimit = FullFile().size() - 1; },
-     REGFILE_WRITE_FAILED, true, "No space left on device"},
+     REGFILE_WRITE_FAILED, "No space left on device"},
     {"WriteErrorOnAShare", [](CFaultyFileSystem& fs) {
        fs.writeLimit = 100;
        fs.nWriteError = EIO;
      },
-     REGFILE_WRITE_FAILED, true, "Input/output error"},
-    {"CloseFails", [](CFaultyFileSystem& fs) { fs.nCloseError = EDQUOT; }, REGFILE_WRITE_FAILED, true,
+     REGFILE_WRITE_FAILED, "Input/output error"},
+    {"CloseFails", [](CFaultyFileSystem& fs) { fs.nCloseError = EDQUOT; }, REGFILE_WRITE_FAILED,
      "Disk quota exceeded"},
-    {"ReadBreaksOffBeforeThePage", [](CFaultyFileSystem& fs) { fs.readLimit = 100; }, REGFILE_READ_FAILED, false,
+    {"ReadBreaksOffBeforeThePage", [](CFaultyFileSystem& fs) { fs.readLimit = 100; }, REGFILE_READ_FAILED,
      "Input/output error"},
-    {"ReadBreaksOffAfterThePage", [](CFaultyFileSystem& fs) { fs.readLimit = 70000; }, REGFILE_READ_FAILED, false,
+    {"ReadBreaksOffAfterThePage", [](CFaultyFileSystem& fs) { fs.readLimit = 70000; }, REGFILE_READ_FAILED,
      "Input/output error"},
-    {"RenameRefused", [](CFaultyFileSystem& fs) { fs.nRenameError = EBUSY; }, REGFILE_REPLACE_FAILED, false,
+    {"RenameRefused", [](CFaultyFileSystem& fs) { fs.nRenameError = EBUSY; }, REGFILE_REPLACE_FAILED,
      "Device or resource busy"},
 };
 
@@ -105,40 +103,61 @@ TEST_F(RegisterFileFailureTest, ARegisterFileGoneBetweenLoadAndSaveIsNotRecreate
   EXPECT_EQ(result.nStatus, REGFILE_CANNOT_OPEN);
   EXPECT_EQ(result.strFile, m_path);
   EXPECT_EQ(result.strReason, "No such file or directory");
-  EXPECT_FALSE(FileExists(m_path));
-  EXPECT_FALSE(FileExists(m_tempPath));
+  EXPECT_TRUE(test::FolderNames(m_dir.path()).empty());
   EXPECT_TRUE(m_fileSystem.created.empty());
 }
 
-TEST_F(RegisterFileFailureTest, ALineAfterThePageTooShortForItsNumberAbandonsTheSave) {
+// A line after the page too short to carry its register number becomes an
+// empty register line of its number; a longer one is renumbered as it is.
+TEST_F(RegisterFileFailureTest, ALineAfterThePageTooShortForItsNumberBecomesAnEmptyRegisterLine) {
   struct Case {
     std::string shortLine;  // stands for register 30
-    bool bSaved;
+    std::string savedLine;
   };
-  const Case cases[] = {{"", false}, {"[S0", false}, {"[S003", false}, {"[S0030", true}};
+  const Case cases[] = {{"", "[S0030] = "}, {"[S0", "[S0030] = "}, {"[S003", "[S0030] = "}, {"[S0030", "[S0030"},
+                        {"xyz123", "xy0030"}};
   for (const Case& c : cases) {
-    m_strBefore = HeaderLine() + RegisterLines(0, 29, Named) + c.shortLine + "\r\n" + RegisterLines(31, 4095, Named);
-    WriteFileBytes(m_path, m_strBefore);
+    WriteFileBytes(m_path, HeaderLine() + RegisterLines(0, 29, Named) + c.shortLine + "\r\n" + RegisterLines(31, 4095, Named));
     RegisterFileResult result = m_file.SavePage(m_path, 0, PageOf(Named));
-    EXPECT_EQ(result.Ok(), c.bSaved) << "line '" << c.shortLine << "'";
-    if (c.bSaved) continue;
-    EXPECT_EQ(result.nStatus, REGFILE_SHORT_LINE);
-    EXPECT_EQ(result.strFile, m_path);
-    EXPECT_EQ(result.strReason, "line 32 is too short to carry its register number");
-    ExpectUntouched();
+    EXPECT_TRUE(result.Ok()) << "line '" << c.shortLine << "': " << result.strReason;
+    EXPECT_EQ(ReadFileBytes(m_path),
+              HeaderLine() + RegisterLines(0, 29, Named) + c.savedLine + "\r\n" + RegisterLines(31, 4095, Named))
+        << "line '" << c.shortLine << "'";
   }
 }
 
-// How such a line comes about: a save far into a new file leaves empty lines
-// below its page, and a later save of an earlier page meets them.
-TEST_F(RegisterFileFailureTest, AnEarlierPageAfterASaveFarIntoANewFileIsRefused) {
+// Every register of a file that has the header can be set, in any order:
+// a save far into a new file no longer blocks the saves of earlier pages.
+TEST_F(RegisterFileFailureTest, EveryPageCanBeSavedAfterASaveFarIntoANewFile) {
   ASSERT_TRUE(m_file.Create(m_path).Ok());
-  ASSERT_TRUE(m_file.SavePage(m_path, 48, PageOf(Named)).Ok());
-  m_strBefore = ReadFileBytes(m_path);
-  RegisterFileResult result = m_file.SavePage(m_path, 0, PageOf(Named));
-  EXPECT_EQ(result.nStatus, REGFILE_SHORT_LINE);
-  EXPECT_EQ(result.strReason, "line 26 is too short to carry its register number");
-  ExpectUntouched();
+  ASSERT_TRUE(m_file.SavePage(m_path, 96, PageOf(Named)).Ok());
+  for (std::int64_t pageStart : {0, 48, 24, 72}) {
+    RegisterFileResult result = m_file.SavePage(m_path, pageStart, PageOf(Named));
+    EXPECT_TRUE(result.Ok()) << pageStart << ": " << result.strReason;
+  }
+  const auto valueOf = [](int k) { return k < 120 ? Named(k % 24) : std::string("0"); };
+  EXPECT_EQ(ReadFileBytes(m_path), HeaderLine() + RegisterLines(0, 4095, valueOf));
+}
+
+// A set checks the header on the very file it rewrites, under the lock: a
+// file swapped in after an earlier check is not turned into a register file.
+TEST_F(RegisterFileFailureTest, AnUpdateThatNeedsTheHeaderLeavesAForeignFileAlone) {
+  PageChanges changes;
+  changes[1] = "5";
+  for (const std::string& foreign : {std::string(), std::string("my notes\r\n") + RegisterLines(0, 10, Named)}) {
+    m_strBefore = foreign;
+    WriteFileBytes(m_path, m_strBefore);
+    RegisterFileResult result = m_file.UpdatePage(m_path, 0, changes, true);
+    EXPECT_EQ(result.nStatus, REGFILE_NOT_REGISTER_FILE);
+    EXPECT_EQ(result.strFile, m_path);
+    ExpectUntouched();
+  }
+  m_strBefore = FullFile();
+  WriteFileBytes(m_path, m_strBefore);
+  ASSERT_TRUE(m_file.UpdatePage(m_path, 0, changes, true).Ok());
+  EXPECT_EQ(ReadFileBytes(m_path), HeaderLine() + RegisterLines(0, 4095, [](int k) {
+                                     return k == 1 ? std::string("5") : Named(k);
+                                   }));
 }
 
 TEST_F(RegisterFileFailureTest, CreateReportsAFileThatCannotBeMadeOrWritten) {
@@ -176,7 +195,7 @@ TEST_F(RegisterFileFailureTest, ReadOnlyFolder) {
   RegisterFileResult create = file.Create(m_dir.File("new.dat"));
   chmod(m_dir.path().c_str(), 0755);
   EXPECT_EQ(save.nStatus, REGFILE_CANNOT_CREATE);
-  EXPECT_EQ(save.strFile, m_tempPath);
+  EXPECT_EQ(save.strFile, m_path);
   EXPECT_EQ(save.strReason, "Permission denied");
   EXPECT_EQ(create.nStatus, REGFILE_CANNOT_CREATE);
   EXPECT_EQ(create.strReason, "Permission denied");

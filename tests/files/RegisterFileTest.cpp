@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "files/RegisterFile.h"
-#include "FaultyFileSystem.h"
+#include "support/FaultyFileSystem.h"
 #include "RegisterFileTestUtil.h"
 #include "support/TempDir.h"
 
@@ -26,11 +29,6 @@ using test::Zero;
 
 std::string Empty(int) { return ""; }
 std::string New(int i) { return "n" + std::to_string(i); }
-std::string EmptyLines(int count) {
-  std::string lines;
-  for (int i = 0; i < count; ++i) lines += "\r\n";
-  return lines;
-}
 
 class RegisterFileTest : public ::testing::Test {
  protected:
@@ -141,7 +139,7 @@ TEST_F(RegisterFileTest, SaveOnAHeaderOnlyFileWritesThePageAndFillsUpTo4095) {
   EXPECT_EQ(saved, HeaderLine() + RegisterLines(0, 2, New) + "[S0003] = \r\n" + RegisterLines(4, 23, New) +
                        RegisterLines(24, 4095, Zero));
   EXPECT_EQ(CountLines(saved), 4097);
-  EXPECT_FALSE(test::FileExists(m_path + ".bak"));
+  EXPECT_EQ(test::FolderNames(m_dir.path()), std::vector<std::string>{"Par.dat"});
 }
 
 TEST_F(RegisterFileTest, SaveKeepsLinesBeforeThePageAndRenumbersLinesAfterIt) {
@@ -156,17 +154,20 @@ TEST_F(RegisterFileTest, SaveKeepsLinesBeforeThePageAndRenumbersLinesAfterIt) {
                        }) + RegisterLines(48, 50, Named) + "[S0051]\r\n" + RegisterLines(52, 4095, Named));
 }
 
-TEST_F(RegisterFileTest, SaveBeyondTheFileWritesEmptyLinesBeforeThePage) {
+// Registers the file lacks below the page get empty values in the normal
+// register-line form, so a later save of an earlier page can renumber them.
+TEST_F(RegisterFileTest, SaveBeyondTheFileWritesEmptyRegisterLinesBeforeThePage) {
   ASSERT_TRUE(m_file.Create(m_path).Ok());
   EXPECT_EQ(Save(48, PageOf(New)),
-            HeaderLine() + EmptyLines(48) + RegisterLines(48, 71, [](int k) { return New(k - 48); }) +
+            HeaderLine() + RegisterLines(0, 47, Empty) + RegisterLines(48, 71, [](int k) { return New(k - 48); }) +
                 RegisterLines(72, 4095, Zero));
 }
 
 TEST_F(RegisterFileTest, SavePastRegister4095CopiesTheFileAndAddsNoFillUp) {
   WriteFileBytes(m_path, FullFile());
   const std::string saved = Save(4104, PageOf(New));
-  EXPECT_EQ(saved, FullFile() + EmptyLines(8) + RegisterLines(4104, 4127, [](int k) { return New(k - 4104); }));
+  EXPECT_EQ(saved, FullFile() + RegisterLines(4096, 4103, Empty) +
+                       RegisterLines(4104, 4127, [](int k) { return New(k - 4104); }));
   EXPECT_EQ(CountLines(saved), 1 + 4128);
 }
 
@@ -182,17 +183,24 @@ TEST_F(RegisterFileTest, SaveOfAnEmptyFileStartsWithTheHeaderAndKeepsAnyOtherFir
   }
 }
 
-TEST_F(RegisterFileTest, SaveGoesThroughTheBakFileWhichIsGoneAfterwards) {
+// The temporary is a hidden file of our own making, created exclusively: a
+// ".bak" of that name (here a link planted to another file) is never used.
+TEST_F(RegisterFileTest, SaveGoesThroughAHiddenTemporaryAndLeavesABakFileAlone) {
   test::CFaultyFileSystem fileSystem;
   const std::string path = m_dir.File("a.dat");
+  const std::string victim = m_dir.File("victim");
   WriteFileBytes(path, HeaderLine());
-  WriteFileBytes(path + ".bak", "an old temporary file");
+  WriteFileBytes(victim, "not yours");
+  ASSERT_EQ(symlink(victim.c_str(), (path + ".bak").c_str()), 0);
   ASSERT_TRUE(CRegisterFile(fileSystem).SavePage(path, 0, PageOf(New)).Ok());
-  EXPECT_EQ(fileSystem.created, std::vector<std::string>{m_dir.File("a.dat.bak")});
+  const std::string temporaryStem = m_dir.File(".a.dat.velkor-" + std::to_string(getpid()) + "-");
+  ASSERT_EQ(fileSystem.created.size(), 1u);
+  EXPECT_EQ(fileSystem.created[0].substr(0, temporaryStem.size()), temporaryStem);
+  EXPECT_EQ(fileSystem.created[0].size(), temporaryStem.size() + 6);
   ASSERT_EQ(fileSystem.renamed.size(), 1u);
-  EXPECT_EQ(fileSystem.renamed[0].first, m_dir.File("a.dat.bak"));
-  EXPECT_EQ(fileSystem.renamed[0].second, path);
-  EXPECT_FALSE(test::FileExists(m_dir.File("a.dat.bak")));
+  EXPECT_EQ(fileSystem.renamed[0], std::make_pair(fileSystem.created[0], path));
+  EXPECT_EQ(test::FolderNames(m_dir.path()), (std::vector<std::string>{"a.dat", "a.dat.bak", "victim"}));
+  EXPECT_EQ(ReadFileBytes(victim), "not yours");
   EXPECT_EQ(fileSystem.nOpenFiles, 0);
   EXPECT_EQ(ReadFileBytes(path), HeaderLine() + RegisterLines(0, 23, New) + RegisterLines(24, 4095, Zero));
 }
@@ -226,7 +234,7 @@ TEST_F(RegisterFileTest, NegativePageStartIsRefusedWithoutTouchingTheFile) {
   EXPECT_EQ(values, PageOf(Named));
   EXPECT_EQ(m_file.SavePage(m_path, -1, PageOf(New)).nStatus, REGFILE_BAD_PAGE_START);
   EXPECT_EQ(ReadFileBytes(m_path), HeaderLine());
-  EXPECT_FALSE(test::FileExists(m_path + ".bak"));
+  EXPECT_EQ(test::FolderNames(m_dir.path()), std::vector<std::string>{"Par.dat"});
 }
 
 TEST(RegisterNumberDigitsTest, FourDigitsOrTheFirstFourOfLongerNumbers) {

@@ -3,6 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <thread>
+
 #include <string>
 #include <vector>
 
@@ -46,12 +57,24 @@ class RegsCommandTest : public ::testing::Test {
   std::string m_path = m_dir.File("Par.dat");
 };
 
-TEST_F(RegsCommandTest, NewMakesTheHeaderOnlyFile) {
+TEST_F(RegsCommandTest, NewMakesTheHeaderOnlyFileAndReplacesOneOnlyWithForce) {
+  ProgramResult fresh = Velkor({"new", m_path});
+  EXPECT_EQ(fresh.exitCode, 0) << fresh.err;
+  EXPECT_EQ(fresh.out + fresh.err, "");
+  EXPECT_EQ(ReadFileBytes(m_path), HeaderLine());
+
   WriteFileBytes(m_path, FullFile());
-  ProgramResult run = Velkor({"new", m_path});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out + run.err, "");
-  EXPECT_EQ(ReadFileBytes(m_path), "This is Par.dat for VKR200S. By QEN.\r\n");
+  ProgramResult refused = Velkor({"new", m_path});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "velkor regs: " + m_path + " exists already; add --force to replace it\n");
+  EXPECT_EQ(ReadFileBytes(m_path), FullFile());
+
+  ProgramResult forced = Velkor({"new", m_path, "--force"});
+  EXPECT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_EQ(forced.out + forced.err, "");
+  EXPECT_EQ(ReadFileBytes(m_path), HeaderLine());
+  EXPECT_EQ(test::FolderNames(m_dir.path()), std::vector<std::string>{"Par.dat"});
 }
 
 TEST_F(RegsCommandTest, NewInAFolderThatIsNotThereFails) {
@@ -119,7 +142,7 @@ TEST_F(RegsCommandTest, AFileWithoutTheHeaderIsRefused) {
     EXPECT_EQ(run.err, NOT_A_REGISTER_FILE);
   }
   EXPECT_EQ(ReadFileBytes(m_path), before);
-  EXPECT_FALSE(test::FileExists(m_path + ".bak"));
+  EXPECT_EQ(test::FolderNames(m_dir.path()), std::vector<std::string>{"Par.dat"});
 }
 
 TEST_F(RegsCommandTest, BadArgumentsChangeNothing) {
@@ -153,7 +176,7 @@ TEST_F(RegsCommandTest, BadArgumentsChangeNothing) {
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstErrorLine);
   }
   EXPECT_EQ(ReadFileBytes(m_path), FullFile());
-  EXPECT_FALSE(test::FileExists(m_path + ".bak"));
+  EXPECT_EQ(test::FolderNames(m_dir.path()), std::vector<std::string>{"Par.dat"});
 }
 
 TEST_F(RegsCommandTest, AMissingFileIsNotCreatedBySetOrGet) {
@@ -166,18 +189,144 @@ TEST_F(RegsCommandTest, AMissingFileIsNotCreatedBySetOrGet) {
   EXPECT_FALSE(test::FileExists(m_path));
 }
 
-TEST_F(RegsCommandTest, AFailedSaveExitsWithOneAndLeavesThatPageAsItWas) {
-  // Page 48 first on a new file leaves empty lines below it; page 0's save
-  // then cannot renumber them.
+// Page 48 first on a new file used to leave bare empty lines below it that
+// no later save of page 0 could renumber; now every order works.
+TEST_F(RegsCommandTest, RegistersCanBeSetInAnyOrder) {
   ASSERT_EQ(Velkor({"new", m_path}).exitCode, 0);
-  ASSERT_EQ(Velkor({"set", m_path, "S50=5"}).exitCode, 0);
-  const std::string before = ReadFileBytes(m_path);
-  ProgramResult run = Velkor({"set", m_path, "S60=6", "S1=1"});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "velkor regs: registers S0000 to S0023 not saved: " + m_path +
-                         ": line 26 is too short to carry its register number\n");
-  EXPECT_EQ(ReadFileBytes(m_path), before);
-  EXPECT_FALSE(test::FileExists(m_path + ".bak"));
+  ASSERT_EQ(Velkor({"set", m_path, "S100=1"}).exitCode, 0);
+  ProgramResult run = Velkor({"set", m_path, "S0=1"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const auto valueOf = [](int k) { return std::string(k == 0 || k == 100 ? "1" : k < 120 ? "" : "0"); };
+  EXPECT_EQ(ReadFileBytes(m_path), HeaderLine() + RegisterLines(0, 4095, valueOf));
+}
+
+// The values a set writes when register k gets "r<round>".
+std::string SetValue(int round) { return "r" + std::to_string(round); }
+
+TEST_F(RegsCommandTest, TwoSetsAtOnceLoseNothing) {
+  WriteFileBytes(m_path, FullFile());
+  constexpr int ROUNDS = 25;
+  const auto writer = [this](const char* reg, int& failures) {
+    for (int round = 0; round < ROUNDS; ++round)
+      failures += Velkor({"set", m_path, std::string(reg) + "=" + SetValue(round)}).exitCode != 0;
+  };
+  int firstFailures = 0;
+  int lastFailures = 0;
+  std::thread first(writer, "S0", std::ref(firstFailures));
+  std::thread last(writer, "S4095", std::ref(lastFailures));
+  first.join();
+  last.join();
+  EXPECT_EQ(firstFailures + lastFailures, 0);
+  const auto valueOf = [](int k) { return k == 0 || k == 4095 ? SetValue(ROUNDS - 1) : k > 4095 ? "" : Named(k); };
+  // The last page's save writes its 24 lines: registers 4096 to 4103 empty.
+  EXPECT_EQ(ReadFileBytes(m_path), HeaderLine() + RegisterLines(0, 4103, valueOf));
+  EXPECT_EQ(test::FolderNames(m_dir.path()), std::vector<std::string>{"Par.dat"});
+}
+
+TEST_F(RegsCommandTest, ThroughASymbolicLinkTheFileItNamesIsUpdatedAndHardLinksStay) {
+  const std::string real = m_dir.File("real.dat");
+  const std::string second = m_dir.File("second.dat");
+  WriteFileBytes(real, FullFile());
+  ASSERT_EQ(symlink("real.dat", m_path.c_str()), 0);
+  ASSERT_EQ(link(real.c_str(), second.c_str()), 0);
+  ProgramResult run = Velkor({"set", m_path, "S1=x"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string expected = HeaderLine() + RegisterLines(0, 4095, [](int k) { return k == 1 ? std::string("x") : Named(k); });
+  EXPECT_EQ(ReadFileBytes(real), expected);
+  EXPECT_EQ(ReadFileBytes(second), expected);
+  struct stat linkInfo {};
+  ASSERT_EQ(lstat(m_path.c_str(), &linkInfo), 0);
+  EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
+  struct stat realInfo {};
+  ASSERT_EQ(stat(real.c_str(), &realInfo), 0);
+  EXPECT_EQ(realInfo.st_nlink, 2u);
+  EXPECT_EQ(test::FolderNames(m_dir.path()), (std::vector<std::string>{"Par.dat", "real.dat", "second.dat"}));
+}
+
+TEST_F(RegsCommandTest, RootSavingAUsersFileKeepsItsOwnerAndPermissions) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  WriteFileBytes(m_path, FullFile());
+  ASSERT_EQ(chown(m_path.c_str(), test::UNPRIVILEGED_USER, test::UNPRIVILEGED_USER), 0);
+  ASSERT_EQ(chmod(m_path.c_str(), 0640), 0);
+  ASSERT_EQ(Velkor({"set", m_path, "S2=y"}).exitCode, 0);
+  struct stat info {};
+  ASSERT_EQ(stat(m_path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, test::UNPRIVILEGED_USER);
+  EXPECT_EQ(info.st_gid, test::UNPRIVILEGED_USER);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// As a user without privileges: a read-only file in a writable folder and a
+// file in a read-only folder are refused, and nothing changes.
+TEST_F(RegsCommandTest, AFileTheUserMayNotWriteIsRefused) {
+  ASSERT_EQ(chmod(m_dir.path().c_str(), 0777), 0);
+  const std::string lockedFolder = m_dir.File("locked");
+  ASSERT_EQ(mkdir(lockedFolder.c_str(), 0755), 0);
+  const std::string inLockedFolder = lockedFolder + "/Par.dat";
+  for (const std::string& path : {m_path, inLockedFolder}) WriteFileBytes(path, FullFile());
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(m_path.c_str(), test::UNPRIVILEGED_USER, test::UNPRIVILEGED_USER), 0);
+    ASSERT_EQ(chmod(inLockedFolder.c_str(), 0666), 0);
+  }
+  ASSERT_EQ(chmod(m_path.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(lockedFolder.c_str(), 0555), 0);
+  for (const std::string& path : {m_path, inLockedFolder}) {
+    ProgramResult run = test::RunProgramUnprivileged(test::VelkorPath(), {"regs", "set", path, "S1=1"});
+    if (run.spawnError != 0) GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(run.exitCode, 1) << path;
+    EXPECT_EQ(run.err, "velkor regs: registers S0000 to S0023 not saved: " + path + ": Permission denied\n");
+    EXPECT_EQ(ReadFileBytes(path), FullFile());
+  }
+  EXPECT_EQ(test::FolderNames(lockedFolder), std::vector<std::string>{"Par.dat"});
+  EXPECT_EQ(test::FolderNames(m_dir.path()), (std::vector<std::string>{"Par.dat", "locked"}));
+}
+
+TEST_F(RegsCommandTest, AFifoIsNeitherReadNorWaitedOn) {
+  ASSERT_EQ(mkfifo(m_path.c_str(), 0644), 0);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"get", m_path},
+                                               std::vector<std::string>{"set", m_path, "S0=1"},
+                                               std::vector<std::string>{"new", m_path, "--force"}}) {
+    ProgramResult run = Velkor(args);
+    EXPECT_EQ(run.exitCode, 2) << args[0];
+    EXPECT_NE(run.err.find(m_path + ": not a regular file\n"), std::string::npos) << run.err;
+  }
+  struct stat info {};
+  ASSERT_EQ(lstat(m_path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A set waiting for another writer's lock ends on SIGINT, saying what it
+// saved (nothing) and leaving no temporary behind.
+TEST_F(RegsCommandTest, AnInterruptedSetSaysWhichPagesItSaved) {
+  WriteFileBytes(m_path, FullFile());
+  const int holder = open(m_path.c_str(), O_RDONLY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  const std::string errPath = m_dir.File("err.txt");
+  const std::string program = test::VelkorPath();
+  std::vector<std::string> args = {program, "regs", "set", m_path, "S0=1", "S30=2", "S60=3"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Until the set waits for the lock (/proc/locks shows a waiter as "->").
+  for (int i = 0; i < 3000 && ReadFileBytes("/proc/locks").find("->") == std::string::npos; ++i) usleep(10000);
+  kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  close(holder);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_EQ(ReadFileBytes(errPath),
+            "velkor regs: interrupted; saved: none; not saved: S0000 to S0071\n");
+  EXPECT_EQ(ReadFileBytes(m_path), FullFile());
+  EXPECT_EQ(test::FolderNames(m_dir.path()), (std::vector<std::string>{"Par.dat", "err.txt"}));
 }
 
 }  // namespace

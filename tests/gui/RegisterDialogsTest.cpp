@@ -203,7 +203,7 @@ TEST_F(RegisterDialogsTest, RegisterDialogCreatesAFileThroughTheBrowseAndSavesTh
   EXPECT_EQ(valuesAfterSave, saved);
   EXPECT_EQ(ReadFileBytes(path), PAR_HEADER + RegisterLines(0, 23, [&](int k) { return saved[k]; }) +
                                      RegisterLines(24, 4095, [](int) { return "0"; }));
-  EXPECT_FALSE(FileExists(path + ".bak"));
+  EXPECT_EQ(velkor::test::FolderNames(m_dir.path()), (std::vector<std::string>{"config", "new.dat"}));
 }
 
 TEST_F(RegisterDialogsTest, LeavingTheStartEditPagesAndASaveWritesThatPage) {

@@ -235,4 +235,14 @@ int SimProcess::Stop() {
   return code;
 }
 
+ProgramResult RunProgramUnprivileged(const std::string& program, const std::vector<std::string>& args) {
+  if (geteuid() != 0) return RunProgram(program, args);
+  std::vector<std::string> all = {"--reuid=" + std::to_string(UNPRIVILEGED_USER),
+                                  "--regid=" + std::to_string(UNPRIVILEGED_USER), "--clear-groups", program};
+  all.insert(all.end(), args.begin(), args.end());
+  ProgramResult result = RunProgram("/usr/bin/setpriv", all);
+  if (result.spawnError == 0 && result.exitCode != 0 && result.err.rfind("setpriv:", 0) == 0) result.spawnError = EPERM;
+  return result;
+}
+
 }  // namespace velkor::test

@@ -31,6 +31,12 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env = {}, int timeoutSeconds = 60);
 
+// The same as the unprivileged user nobody (65534, no groups): through
+// setpriv when this process is root, as itself when it is not. spawnError is
+// not 0 when that is impossible here.
+ProgramResult RunProgramUnprivileged(const std::string& program, const std::vector<std::string>& args);
+constexpr uid_t UNPRIVILEGED_USER = 65534;
+
 // One log line of velkor-sim: seconds since start, "in" or "out", the byte.
 struct LoggedByte {
   double seconds;

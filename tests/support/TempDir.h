@@ -25,6 +25,8 @@ class TempDir {
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// The names in `folder`, hidden ones included, sorted.
+std::vector<std::string> FolderNames(const std::string& folder);
 std::vector<std::uint8_t> Bytes(const std::string& s);
 // "06 00 0A" -> bytes; blanks between bytes are optional.
 std::vector<std::uint8_t> Hex(const std::string& hex);

@@ -1,7 +1,8 @@
 #pragma once
 // The real file system with switches that make one step fail the way a full
-// disk, a lost share or a read-only folder would. Counts the files it holds
-// open so tests can see that every path of an operation closes them.
+// disk, a lost share or a read-only folder would, whoever runs the test (root
+// included). Counts the files it holds open so tests can see that every path
+// of an operation closes them.
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/FileSystem.h"
+#include "common/FileSystem.h"
 
 namespace velkor::test {
 
@@ -19,9 +20,9 @@ class CFaultyFileSystem final : public IFileSystem {
  public:
   // Each switch holds the errno value to fail with; 0 leaves the step alone.
   int nOpenError = 0;
-  int nCreateError = 0;
+  int nCreateError = 0;  // a read-only folder: EACCES
   int nRenameError = 0;
-  int nCloseError = 0;
+  int nCloseError = 0;   // the fsync or close of a written file
   // Writes succeed until this many bytes went to the file; the write that
   // crosses the limit puts its first part on disk and then fails.
   std::optional<std::size_t> writeLimit;
@@ -41,14 +42,30 @@ class CFaultyFileSystem final : public IFileSystem {
     return 0;
   }
 
-  int CreateForWriting(const std::string& path, std::optional<mode_t> permissions,
-                       std::unique_ptr<IWritableFile>& file) override {
+  int Status(const std::string& path, FileInfo& info) override { return PosixFileSystem().Status(path, info); }
+
+  int LinkTarget(const std::string& path, std::string& target) override {
+    return PosixFileSystem().LinkTarget(path, target);
+  }
+
+  int CreateExclusive(const std::string& path, mode_t permissions, std::unique_ptr<IWritableFile>& file) override {
     if (nCreateError) return nCreateError;
     std::unique_ptr<IWritableFile> real;
-    if (int error = PosixFileSystem().CreateForWriting(path, permissions, real)) return error;
+    if (int error = PosixFileSystem().CreateExclusive(path, permissions, real)) return error;
     created.push_back(path);
     file = std::make_unique<CWriter>(*this, std::move(real));
     return 0;
+  }
+
+  int OpenForOverwrite(const std::string& path, std::unique_ptr<IWritableFile>& file) override {
+    std::unique_ptr<IWritableFile> real;
+    if (int error = PosixFileSystem().OpenForOverwrite(path, real)) return error;
+    file = std::make_unique<CWriter>(*this, std::move(real));
+    return 0;
+  }
+
+  int ListFolder(const std::string& folder, std::vector<std::string>& names) override {
+    return PosixFileSystem().ListFolder(folder, names);
   }
 
   int Rename(const std::string& from, const std::string& to) override {
@@ -77,7 +94,8 @@ class CFaultyFileSystem final : public IFileSystem {
       m_nRead += count;
       return error;
     }
-    mode_t Permissions() const override { return m_real->Permissions(); }
+    const FileInfo& Info() const override { return m_real->Info(); }
+    int Lock() override { return m_real->Lock(); }
 
    private:
     CFaultyFileSystem& m_owner;
@@ -102,6 +120,10 @@ class CFaultyFileSystem final : public IFileSystem {
       m_nWritten += size;
       return m_real->Write(data, size);
     }
+    int SetPermissions(mode_t permissions) override { return m_real->SetPermissions(permissions); }
+    int SetOwner(uid_t owner, gid_t group) override { return m_real->SetOwner(owner, group); }
+    int Reserve(off_t size) override { return m_real->Reserve(size); }
+    int Truncate(off_t size) override { return m_real->Truncate(size); }
     int Close() override {
       int error = m_real->Close();
       return m_owner.nCloseError ? m_owner.nCloseError : error;

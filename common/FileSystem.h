@@ -1,0 +1,111 @@
+#pragma once
+// Every file the libraries read or write goes through this small interface,
+// so tests can run the real algorithms on real files and still make any
+// single step fail (a write that breaks off, an fsync or a rename that is
+// refused, a folder that may not be written), whoever runs them, root
+// included.
+//
+// Every failing call reports an errno value or one of the FILE_ERROR_ codes
+// below; 0 means success. Nothing here throws.
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace velkor {
+
+// Beside errno: the path names something that is not a regular file (a
+// device, a FIFO, a socket) where only a regular file will do.
+constexpr int FILE_ERROR_NOT_REGULAR = -1;
+// Beside errno: the file is larger than its format allows.
+constexpr int FILE_ERROR_TOO_LARGE = -2;
+
+// What stat(2) says of a file, and whether this process may write it.
+struct FileInfo {
+  mode_t nMode = 0;  // type and permission bits
+  uid_t nOwner = 0;
+  gid_t nGroup = 0;
+  nlink_t nLinks = 0;
+  dev_t nDevice = 0;
+  ino_t nInode = 0;
+  off_t nSize = 0;
+  bool bWritable = false;  // root may write anything
+
+  bool IsRegular() const;
+  bool IsDirectory() const;
+  bool SameFileAs(const FileInfo& other) const { return nDevice == other.nDevice && nInode == other.nInode; }
+};
+
+// A regular file opened for reading, read from its start to its end once.
+class IReadableFile {
+ public:
+  virtual ~IReadableFile() = default;
+  // Reads up to `size` bytes into `buffer`. Sets `count` to the bytes read;
+  // a count of 0 with a result of 0 is the end of the file.
+  virtual int Read(char* buffer, std::size_t size, std::size_t& count) = 0;
+  // The file as it was when opened.
+  virtual const FileInfo& Info() const = 0;
+  // Waits for the exclusive advisory lock on this open file (flock(2)); it
+  // is held until the file is closed. EINTR when a signal ended the wait.
+  virtual int Lock() = 0;
+};
+
+// A file opened for writing. Closing it is a step that can fail too: the data
+// only counts as written once Close() returned 0.
+class IWritableFile {
+ public:
+  virtual ~IWritableFile() = default;
+  // Writes all `size` bytes or fails.
+  virtual int Write(const char* data, std::size_t size) = 0;
+  // Sets the permission bits (07777).
+  virtual int SetPermissions(mode_t permissions) = 0;
+  // Gives the file to `owner` and `group`, as chown(2) allows it.
+  virtual int SetOwner(uid_t owner, gid_t group) = 0;
+  // Claims the disk space for `size` bytes up front, so that a later write
+  // cannot run out of room half-way. 0 also where the file system cannot.
+  virtual int Reserve(off_t size) = 0;
+  // Cuts the file to `size` bytes.
+  virtual int Truncate(off_t size) = 0;
+  // Flushes the data to the disk and closes the file. Called at most once;
+  // a file destroyed without it is closed without further checks.
+  virtual int Close() = 0;
+};
+
+class IFileSystem {
+ public:
+  virtual ~IFileSystem() = default;
+  // Opens an existing regular file for reading, without ever waiting on a
+  // FIFO or a device: a folder gives EISDIR, anything else that is not a
+  // regular file FILE_ERROR_NOT_REGULAR. On failure `file` is left empty.
+  virtual int OpenForReading(const std::string& path, std::unique_ptr<IReadableFile>& file) = 0;
+  // What the file that `path` names is, symbolic links followed.
+  virtual int Status(const std::string& path, FileInfo& info) = 0;
+  // The text of the symbolic link at `path`; EINVAL when `path` is not one.
+  virtual int LinkTarget(const std::string& path, std::string& target) = 0;
+  // Creates a new file with `permissions`, failing with EEXIST when anything
+  // (a symbolic link included) already has that name.
+  virtual int CreateExclusive(const std::string& path, mode_t permissions, std::unique_ptr<IWritableFile>& file) = 0;
+  // Opens the existing regular file for writing in place, without cutting it.
+  virtual int OpenForOverwrite(const std::string& path, std::unique_ptr<IWritableFile>& file) = 0;
+  // Replaces `to` by `from` in one step, as rename(2) does.
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  virtual int Remove(const std::string& path) = 0;
+  // The names in a folder, "." and ".." left out.
+  virtual int ListFolder(const std::string& folder, std::vector<std::string>& names) = 0;
+};
+
+// The real file system of this machine. Lives for the whole run.
+IFileSystem& PosixFileSystem();
+
+// The platform's text for an errno value ("Permission denied"), or ours for
+// a FILE_ERROR_ code.
+std::string ErrorText(int error);
+
+// For readers that work on a C stream: the regular file at `path` opened as
+// IFileSystem::OpenForReading does, or nullptr with `error` set.
+std::FILE* OpenRegularFileStream(const std::string& path, int& error);
+
+}  // namespace velkor
