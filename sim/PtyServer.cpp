@@ -102,6 +102,7 @@ void CPtyServer::ReadFromPc(long long now, bool closed) {
     return;
   }
   for (ssize_t i = 0; i < got; ++i) {
+    if (!PassGlitched(&buffer[i])) continue;
     // A byte is in once its last bit has crossed the line.
     long long due = std::max(now, m_lastInDue) + m_byteNanos;
     m_lastInDue = due;
@@ -117,6 +118,12 @@ void CPtyServer::HungUp() {
   m_hungUp = true;
   m_outgoing.clear();
   m_dropPartialWhenDrained = true;
+}
+
+bool CPtyServer::PassGlitched(std::uint8_t* byte) {
+  const long index = m_bytesFromPc++;
+  if (index == m_line.flipByte) *byte = static_cast<std::uint8_t>(~*byte);
+  return index != m_line.dropByte;
 }
 
 void CPtyServer::DeliverDueInput(long long now) {

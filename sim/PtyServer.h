@@ -19,6 +19,11 @@ struct LineOptions {
   int delayMs = 0;    // wait before each answer
   bool pace = false;  // move bytes no faster than the baud rate allows
   int baud = 9600;    // 11 bits a byte: start, 8 data, parity, stop
+  // A line glitch: the byte with this index among all bytes from the PC
+  // (0 for the first since the start) is lost, or arrives with every bit
+  // inverted; -1 for none.
+  long dropByte = -1;
+  long flipByte = -1;
 };
 
 class CPtyServer {
@@ -49,6 +54,9 @@ class CPtyServer {
   void SendDueOutput(long long now);
   long long PollTimeoutNanos(long long now) const;
   void HungUp();
+  // Applies a requested line glitch to the next byte from the PC; false
+  // when it is lost.
+  bool PassGlitched(std::uint8_t* byte);
 
   CSimController& m_controller;
   LineOptions m_line;
@@ -61,6 +69,7 @@ class CPtyServer {
   long long m_lastInDue = 0;
   long long m_lastOutDue = 0;
   long long m_lastInput = 0;
+  long m_bytesFromPc = 0;
   std::deque<TimedByte> m_incoming;
   std::deque<TimedByte> m_outgoing;
 };

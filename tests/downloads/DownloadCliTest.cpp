@@ -161,6 +161,48 @@ TEST_F(DownloadCliTest, SilentControllerEndsEachDownloadWithTheMessageAndFreesTh
   }
 }
 
+// One byte of the opening packet lost or garbled on the line: the controller
+// loses the packet boundary and reads the body as commands, and where the
+// body holds the download's own start byte it echoes a start, again and
+// again. The download must still end by itself, as with a silent controller.
+TEST_F(DownloadCliTest, OpeningPacketGarbledOnTheLineEndsTheDownload) {
+  // Byte 0 on the line is the connect byte, 1 the start byte, 2 the opening
+  // packet's command byte.
+  const struct {
+    std::vector<std::string> args;
+    const char* glitch;
+  } cases[] = {
+      {{"program", objPath, "--number", "2"}, "--drop-byte"},
+      {{"program", objPath, "--number", "2"}, "--flip-byte"},
+      {{"params", datPath, "--page", "5"}, "--flip-byte"},
+      {{"params", datPath, "--page", "5"}, "--drop-byte"},
+      {{"screen", bmpPath, "--kind", "param", "--number", "8"}, "--flip-byte"},
+      {{"screen", bmpPath, "--kind", "param", "--number", "8"}, "--drop-byte"},
+  };
+  std::vector<std::unique_ptr<SimProcess>> sims;
+  std::vector<std::future<ProgramResult>> runs;
+  for (const auto& c : cases) {
+    sims.push_back(std::make_unique<SimProcess>(std::vector<std::string>{c.glitch, "2", "--store", dir.File("store")}));
+    ASSERT_FALSE(sims.back()->device().empty()) << sims.back()->Errors();
+    std::vector<std::string> args{"download"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--port", sims.back()->device()});
+    runs.push_back(std::async(std::launch::async, [this, args]() { return Velkor(args); }));
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    ProgramResult result = runs[i].get();
+    std::string what = cases[i].args[0] + " " + cases[i].glitch;
+    EXPECT_EQ(result.exitCode, 1) << what << ": " << result.err;
+    EXPECT_NE(result.err.find("控制器无应答！\n"), std::string::npos) << what << ": " << result.err;
+    CSerialPort again;
+    EXPECT_TRUE(again.Open(sims[i]->device(), 9600)) << what << ": " << again.LastOpenError();
+  }
+  // Nothing reached the controller's store: no download was finished.
+  EXPECT_FALSE(test::FileExists(dir.File("store/program-002.bin")));
+  EXPECT_FALSE(test::FileExists(dir.File("store/params-page-005.txt")));
+  EXPECT_FALSE(test::FileExists(dir.File("store/screen-param-008.dat")));
+}
+
 TEST_F(DownloadCliTest, BadInputIsRefusedBeforeThePortIsTouched) {
   std::string nowhere = dir.File("no-such.qzo");
   test::WriteFileBytes(dir.File("short.bmp"), test::MakeScreenBitmap(Pattern).substr(0, 700));
