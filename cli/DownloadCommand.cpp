@@ -11,6 +11,7 @@
 
 #include "cli/Command.h"
 #include "cli/Console.h"
+#include "cli/StopSignals.h"
 #include "cli/TickLoop.h"
 #include "link/Connection.h"
 #include "link/ParamDownload.h"
@@ -22,16 +23,19 @@ namespace velkor::cli {
 namespace {
 
 const char* const DOWNLOAD_USAGE =
-    "velkor download program --port PORT OBJ [--number N] [--baud N] [--trace]\n"
+    "velkor download program --port PORT OBJ [--number N] [--baud N] [--fast] [--trace]\n"
     "                                          send a compiled object file as program N (default 1)\n"
-    "velkor download params --port PORT DAT [--page N] [--baud N] [--trace]\n"
+    "velkor download params --port PORT DAT [--page N] [--baud N] [--fast] [--trace]\n"
     "                                          send a register file's values to page N (default 1)\n"
     "velkor download screen --port PORT BMP [--kind boot|param|status] [--number N]\n"
-    "                       [--regs A,B,C,D] [--baud N] [--trace]\n"
+    "                       [--regs A,B,C,D] [--baud N] [--fast] [--trace]\n"
     "                                          send a 64 x 128 one-bit bitmap as LCD screen N;\n"
     "                                          --regs: the four registers a parameter screen shows\n"
     "                                          --baud 9600 (default), 4800 or 19200; --trace logs\n"
-    "                                          every byte on stderr (> sent, < received)";
+    "                                          every byte on stderr (> sent, < received)\n"
+    "                                          --fast sends each packet as soon as the controller\n"
+    "                                          answers; the default keeps the controller's proven\n"
+    "                                          timing (one answer per tick, as the desktop program)";
 
 constexpr int SUPPORTED_BAUDS[] = {9600, 4800, 19200};
 constexpr std::size_t MAX_NUMBER_LENGTH = 9;  // keeps atoi-style reading clear of overflow
@@ -67,6 +71,7 @@ class CTracingSerialDevice : public ISerialDevice {
     for (int i = 0; i < count; ++i) Note('<', buffer[i]);
     return count;
   }
+  bool WaitForInput(int timeoutMs) override { return m_inner->WaitForInput(timeoutMs); }
 
  private:
   void Note(char direction, std::uint8_t byte) {
@@ -106,6 +111,7 @@ struct DownloadOptions {
   std::vector<std::string> regs{"0", "0", "0", "0"};
   int baud = 9600;
   bool trace = false;
+  bool fast = false;  // answer-paced instead of one answer per tick
 };
 
 bool IsNumberText(const std::string& text) {
@@ -159,6 +165,8 @@ std::string ParseOptions(const std::vector<std::string>& args, DownloadOptions& 
                       (options.kind == "screen" && (word == "--kind" || word == "--regs"));
     if (word == "--trace") {
       options.trace = true;
+    } else if (word == "--fast") {
+      options.fast = true;
     } else if (takesValue) {
       if (i + 1 >= args.size()) return word + " needs a value";
       std::string problem = ApplyOption(word, args[++i], options);
@@ -215,6 +223,32 @@ bool ConnectController(CControllerConnection& connection, const std::string& por
   return connection.m_bConnected;
 }
 
+// Runs a started transfer to its end, at its tick or answer-paced.
+void RunTransfer(CTransfer& transfer, CSerialPort& port, bool fast) {
+  auto tick = [&]() {
+    transfer.Tick();
+    return transfer.IsRunning();
+  };
+  if (!fast) {
+    RunTickLoop(transfer.TickPeriodMs(), tick);
+    return;
+  }
+  RunAnswerPacedLoop(
+      transfer.TickPeriodMs(), [&](int waitMs) { return port.WaitForInput(waitMs); },
+      [&]() {
+        transfer.TakeWaitingAnswer();
+        return transfer.IsRunning();
+      },
+      tick);
+}
+
+// A stop signal during the handshake: the port closes as after a failed one.
+int StopConnecting(CSerialPort& port) {
+  port.m_nLinkState = LINK_IDLE;
+  port.Close();
+  return ReportStopped();
+}
+
 int RunDownload(const std::vector<std::string>& args) {
   if (args.empty() || (args[0] != "program" && args[0] != "params" && args[0] != "screen")) {
     return Usage("say what to download: program, params or screen");
@@ -236,17 +270,21 @@ int RunDownload(const std::vector<std::string>& args) {
   CSerialPort port(std::move(device));
   port.m_nBaud = options.baud;
   CControllerConnection connection(&port, messages);
-  if (!ConnectController(connection, options.port)) return EXIT_FAILED;
+  CatchStopSignals();
+  bool connected = ConnectController(connection, options.port);
+  if (StopRequested()) return StopConnecting(port);
+  if (!connected) return EXIT_FAILED;
 
   transfer->m_pSerial = &port;
   if (!transfer->Start()) {
     connection.Disconnect();
     return EXIT_BAD_INPUT;
   }
-  RunTickLoop(transfer->TickPeriodMs(), [&]() {
-    transfer->Tick();
-    return transfer->IsRunning();
-  });
+  RunTransfer(*transfer, port, options.fast);
+  if (StopRequested() && transfer->IsRunning()) {
+    transfer->Abandon();
+    return ReportStopped();
+  }
   if (!transfer->Succeeded()) return EXIT_FAILED;  // the port is already closed
   connection.Disconnect();
   return EXIT_OK;

@@ -2,9 +2,14 @@
 // CPtyServer: puts a CSimController at the far end of a pseudo-terminal.
 //
 // The PC side opens the slave like any serial device; the server holds the
-// master. It keeps serving when the PC closes the slave and opens it again
-// (a closed slave shows as a hang-up on the master, which the server waits
-// out in short sleeps rather than spinning on it).
+// master. It keeps serving when the PC closes the slave and opens it again.
+//
+// The server also keeps a descriptor of the slave open for itself: the
+// exclusive-use flag (TIOCEXCL) that the PC sets lives on the slave, and a
+// PC that is killed before it clears the flag would otherwise leave the
+// port closed to every later open but root's. With that descriptor the
+// master never sees a hang-up, so the server learns of the PC's opens and
+// closes from inotify on the slave's path instead.
 
 #include <cstdint>
 #include <deque>
@@ -49,11 +54,14 @@ class CPtyServer {
     std::uint8_t byte;
   };
 
-  void ReadFromPc(long long now, bool closed);
+  void ReadFromPc(long long now);
+  // Reads the slave's open and close events; true when the last PC
+  // descriptor has just been closed.
+  bool ReadSlaveEvents();
   void DeliverDueInput(long long now);
   void SendDueOutput(long long now);
   long long PollTimeoutNanos(long long now) const;
-  void HungUp();
+  void PcWentAway();
   // Applies a requested line glitch to the next byte from the PC; false
   // when it is lost.
   bool PassGlitched(std::uint8_t* byte);
@@ -62,7 +70,9 @@ class CPtyServer {
   LineOptions m_line;
   CByteLog* m_log;
   int m_master = -1;
-  bool m_hungUp = false;
+  int m_slave = -1;  // our own descriptor of the slave
+  int m_watch = -1;  // inotify on the slave's path
+  int m_pcOpens = 0;  // slave descriptors the PC side holds
   bool m_writeBlocked = false;
   bool m_dropPartialWhenDrained = false;
   long long m_byteNanos = 0;

@@ -248,7 +248,7 @@ TEST_F(DownloadCliTest, TraceShowsBothDirections) {
   ProgramResult result = Velkor({"download", "program", "--port", sim.device(), objPath, "--trace"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err,
-            "> 01\n< 01\n> 02\n< 02\nprogress 0/0\n> 12 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n< 12\n> 04 88\n");
+            "> 01\n< 01\n> 02\n< 02\n> 12 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n< 12\n> 04 88\n");
 }
 
 TEST_F(DownloadCliTest, ConvertWritesTheScreenDataAndAPreviewOfTheDisplay) {
