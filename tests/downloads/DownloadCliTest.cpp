@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -105,11 +106,18 @@ class DownloadCliModeTest : public DownloadCliTest, public ::testing::WithParamI
 TEST_P(DownloadCliModeTest, SimulatorStoresExactlyWhatWasSent) {
   std::vector<std::string> options{"--store", dir.File("store")};
   std::string mode = GetParam();
-  if (mode == "repeats") options.insert(options.end(), {"--repeat-every", "3"});
-  if (mode == "stray") options.push_back("--stray-byte");
+  if (mode.find("repeats") != std::string::npos) options.insert(options.end(), {"--repeat-every", "3"});
+  if (mode.find("stray") != std::string::npos) options.push_back("--stray-byte");
+  if (mode.find("paced") != std::string::npos) options.insert(options.end(), {"--pace", "--baud", "19200"});
   SimProcess sim(options);
   ASSERT_FALSE(sim.device().empty()) << sim.Errors();
   std::string store = dir.File("store");
+  // --fast: each packet as soon as its answer is in, every byte the same.
+  auto Velkor = [&](std::vector<std::string> args) {
+    if (mode.find("fast") != std::string::npos) args.push_back("--fast");
+    if (mode.find("paced") != std::string::npos) args.insert(args.end(), {"--baud", "19200"});
+    return DownloadCliTest::Velkor(args);
+  };
 
   ProgramResult program = Velkor({"download", "program", "--port", sim.device(), objPath, "--number", "7"});
   EXPECT_EQ(program.exitCode, 0) << program.err;
@@ -129,7 +137,13 @@ TEST_P(DownloadCliModeTest, SimulatorStoresExactlyWhatWasSent) {
   EXPECT_EQ(Stored(store, "screen-param-012.txt"), "kind 1\nscreen 12\nregisters 100 200 300 4095\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Controllers, DownloadCliModeTest, ::testing::Values("plain", "repeats", "stray"));
+INSTANTIATE_TEST_SUITE_P(Controllers, DownloadCliModeTest,
+                         ::testing::Values("plain", "repeats", "stray", "fast", "fast repeats stray", "fast paced"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 TEST_F(DownloadCliTest, SilentControllerEndsEachDownloadWithTheMessageAndFreesThePort) {
   // Answered: the connect byte, the start byte and the opening packet; then silence.

@@ -160,6 +160,52 @@ TEST_P(OpeningRestartTest, AnEndlessRestartIsBoundedEvenWhenEachComesJustInTime)
   ExpectEndedAsSilence("slow restarts");
 }
 
+// velkor download --fast takes each answer as it arrives instead of at the
+// next tick: the bytes on the line must be those of the ticked run, and the
+// answers taken between ticks must not count as ticks.
+TEST_P(OpeningRestartTest, AnswerPacedRunSendsTheSameBytesAsTheTickedOne) {
+  test::TransferHarness paced;
+  std::unique_ptr<CTransfer> fast = GetParam().make(paced.recorder, dir);
+  fast->m_pSerial = &paced.port;
+  ASSERT_TRUE(transfer->Start());
+  ASSERT_TRUE(fast->Start());
+  // A repeat request before the start, the echo, a repeat of the opening,
+  // its answer, then data answers with a repeat request among them.
+  std::vector<std::uint8_t> answers{wire::REPEAT, Bytes().start, wire::REPEAT, Bytes().opening,
+                                    Bytes().data, wire::REPEAT};
+  for (int i = 0; i < 100; ++i) answers.push_back(Bytes().data);
+  for (std::uint8_t answer : answers) {
+    if (!transfer->IsRunning()) break;
+    std::vector<std::uint8_t> ticked = h.Answer(*transfer, answer);
+    paced.line.Answer({answer});
+    fast->TakeWaitingAnswer();
+    ASSERT_EQ(paced.line.TakeWritten(), ticked);
+    ASSERT_EQ(fast->m_nTicks, 0u);
+  }
+  EXPECT_TRUE(transfer->Succeeded());
+  EXPECT_TRUE(fast->Succeeded());
+  EXPECT_EQ(paced.recorder.steps, h.recorder.steps);
+  EXPECT_EQ(paced.recorder.events, h.recorder.events);
+}
+
+TEST_P(OpeningRestartTest, AnswerPacedRunKeepsTheSilenceLimitInTicks) {
+  StartAndEcho();
+  h.line.Answer({Bytes().opening});
+  transfer->TakeWaitingAnswer();
+  h.line.TakeWritten();
+  // Nothing between the ticks: the limit of the sending state, as ticked.
+  const std::uint32_t limit = GetParam().bytes == &wire::SCREEN ? CScreenDownload::SILENCE_TICKS
+                                                                 : CProgramDownload::SILENCE_TICKS;
+  for (std::uint32_t i = 1; i < limit; ++i) {
+    transfer->TakeWaitingAnswer();
+    transfer->Tick();
+  }
+  EXPECT_TRUE(transfer->IsRunning());
+  h.line.TakeWritten();  // the parameter download's timed repeat
+  transfer->Tick();
+  ExpectEndedAsSilence("silence, answer-paced");
+}
+
 INSTANTIATE_TEST_SUITE_P(Downloads, OpeningRestartTest, ::testing::ValuesIn(DOWNLOADS),
                          [](const ::testing::TestParamInfo<DownloadCase>& info) { return info.param.name; });
 
