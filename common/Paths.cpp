@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sys/stat.h>
 
 namespace velkor {
@@ -21,13 +20,6 @@ std::string XdgDir(const char* variable, const char* fallbackUnderHome) {
   const char* value = std::getenv(variable);
   if (value && value[0] == '/') return value;
   return HomeDir() + "/" + fallbackUnderHome;
-}
-
-std::string Trim(const std::string& s) {
-  const char* blanks = " \t\r\n";
-  std::size_t first = s.find_first_not_of(blanks);
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
 }  // namespace
@@ -53,23 +45,6 @@ bool EnsureDirectory(const std::string& dir, std::string* reason) {
     return false;
   }
   return true;
-}
-
-std::optional<std::string> ReadIniValue(const std::string& path, const std::string& group, const std::string& key) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  const std::string header = "[" + group + "]";
-  bool inGroup = false;
-  for (std::string line; std::getline(in, line);) {
-    line = Trim(line);
-    if (!line.empty() && line.front() == '[') {
-      inGroup = line == header;
-      continue;
-    }
-    std::size_t eq = line.find('=');
-    if (inGroup && eq != std::string::npos && Trim(line.substr(0, eq)) == key) return Trim(line.substr(eq + 1));
-  }
-  return std::nullopt;
 }
 
 std::optional<std::string> ReadConfigValue(const std::string& group, const std::string& key) {

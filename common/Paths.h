@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "common/IniGroup.h"
+
 namespace velkor {
 
 std::string ConfigDir();
@@ -25,7 +27,5 @@ bool EnsureDirectory(const std::string& dir, std::string* reason = nullptr);
 // missing.
 std::optional<std::string> ReadConfigValue(const std::string& group, const std::string& key);
 
-// Same, from a given INI-style file.
-std::optional<std::string> ReadIniValue(const std::string& path, const std::string& group, const std::string& key);
 
 }  // namespace velkor
