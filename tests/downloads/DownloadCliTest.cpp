@@ -289,6 +289,17 @@ TEST_F(DownloadCliTest, ConvertWritesTheScreenDataAndAPreviewOfTheDisplay) {
   EXPECT_FALSE(test::FileExists(dir.File("x.dat")));
 }
 
+TEST_F(DownloadCliTest, ConvertWarnsWhenTheColourTableWillShowThePictureInverted) {
+  std::string bitmap = test::ReadFileBytes(bmpPath);
+  bitmap.replace(54, 8, std::string("\xFF\xFF\xFF\0\0\0\0\0", 8));  // index 0 white, 1 black
+  test::WriteFileBytes(dir.File("inverted.bmp"), bitmap);
+  ProgramResult result = Velkor({"screen", "convert", dir.File("inverted.bmp"), dir.File("out.dat")});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "注意：位图颜色表中索引 0 为白色，控制器把索引 0 显示为黑点，液晶画面将是反色的。\n");
+  EXPECT_EQ(test::ReadFileBytes(dir.File("out.dat")), ExpectedScreen());  // the bytes as the controller takes them
+}
+
 // A picture drawn with an ordinary tool: ImageMagick writes 64 x 128 one-bit
 // BMP3 files of 1086 bytes, with its own choice of palette order.
 TEST_F(DownloadCliTest, ImageMagickBitmapConvertsAndDownloads) {
