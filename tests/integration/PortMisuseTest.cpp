@@ -1,7 +1,10 @@
-// A velkor stopped by the user (Ctrl-C, SIGTERM) or killed outright must not
-// leave the port locked: stopped, it closes the port as a failed download
-// does and says so in one line; killed, the simulator clears the
-// exclusive-use flag the dead tool left on the pseudo-terminal.
+// The serial port used carelessly: a velkor stopped by the user (Ctrl-C,
+// SIGTERM) or killed outright must not leave the port locked (stopped, it
+// closes the port as a failed download does and says so in one line; killed,
+// the simulator clears the exclusive-use flag the dead tool left on the
+// pseudo-terminal); a "port" that is no serial device is refused at once and
+// left as it was; a port in use is refused to a second download; a
+// controller that vanishes mid-download ends it with the usual message.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "compiler/Translate.h"
@@ -112,15 +116,15 @@ int OpenAsNobody(const std::string& device) {
   }
 }
 
-class StopSignalTest : public ::testing::Test {
+class PortMisuseTest : public ::testing::Test {
  protected:
-  StopSignalTest() { WriteFileBytes(objPath, g_strObjHeader + std::string(160, '\x11')); }
+  PortMisuseTest() { WriteFileBytes(objPath, g_strObjHeader + std::string(160, '\x11')); }
 
   TempDir dir;
   std::string objPath = dir.File("p.qzo");
 };
 
-TEST_F(StopSignalTest, SignalledVelkorClosesThePortAndSaysSoInOneLine) {
+TEST_F(PortMisuseTest, SignalledVelkorClosesThePortAndSaysSoInOneLine) {
   const struct {
     const char* what;
     int signal;
@@ -154,7 +158,7 @@ TEST_F(StopSignalTest, SignalledVelkorClosesThePortAndSaysSoInOneLine) {
   }
 }
 
-TEST_F(StopSignalTest, KilledVelkorLeavesNoUserLockedOut) {
+TEST_F(PortMisuseTest, KilledVelkorLeavesNoUserLockedOut) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   std::string log = dir.File("line.log");
   SimProcess sim({"--silent-after", "3", "--log", log});
@@ -166,6 +170,65 @@ TEST_F(StopSignalTest, KilledVelkorLeavesNoUserLockedOut) {
   velkor.Signal(SIGKILL);
   EXPECT_EQ(velkor.Wait(), -1);
   EXPECT_EQ(OpenAsNobody(sim.device()), 0) << "an unprivileged open after the kill";
+}
+
+TEST_F(PortMisuseTest, PortsThatAreNoSerialDeviceAreRefusedAndLeftAsTheyWere) {
+  WriteFileBytes(dir.File("file"), "keep me");
+  ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  const struct {
+    std::string port;
+    std::string reason;
+  } cases[] = {
+      {dir.File("file"), "not a serial device"},
+      {dir.File("folder"), "Is a directory"},
+      {"/dev/null", "not a serial device"},
+      {dir.File("fifo"), "not a serial device"},
+  };
+  for (const auto& c : cases) {
+    ProgramResult result = RunProgram(VelkorPath(), {"download", "program", "--port", c.port, objPath}, {}, 30);
+    EXPECT_EQ(result.exitCode, 1) << c.port;
+    EXPECT_EQ(result.err, "串口 " + c.port + " 打开失败\n" + c.port + ": " + c.reason + "\n");
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("file")), "keep me");
+  // Nothing was written into the FIFO either.
+  int fifo = open(dir.File("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  char byte;
+  EXPECT_EQ(read(fifo, &byte, 1), 0);
+  close(fifo);
+}
+
+TEST_F(PortMisuseTest, SecondDownloadOnABusyPortIsRefusedAndTheFirstArrivesWhole) {
+  std::string log = dir.File("line.log");
+  SimProcess sim({"--log", log, "--store", dir.File("store")});
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
+  const std::string body(2048, '\x5C');
+  WriteFileBytes(objPath, g_strObjHeader + body);
+  RunningVelkor first({"download", "program", "--port", sim.device(), objPath, "--number", "3"}, dir.File("err"));
+  ASSERT_TRUE(first.Started());
+  ASSERT_TRUE(LogShows(log, "out 12"));
+  ProgramResult second = RunProgram(VelkorPath(), {"download", "program", "--port", sim.device(), objPath}, {}, 30);
+  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_EQ(second.err, "串口 " + sim.device() + " 打开失败\n" + sim.device() + ": device busy (used by another program)\n");
+  EXPECT_EQ(first.Wait(), 0) << ReadFileBytes(dir.File("err"));
+  auto deadline = Clock::now() + GENEROUS;
+  while (!FileExists(dir.File("store/program-003.bin")) && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ReadFileBytes(dir.File("store/program-003.bin")), body);
+}
+
+TEST_F(PortMisuseTest, ControllerThatVanishesMidDownloadEndsItWithTheMessage) {
+  std::string log = dir.File("line.log");
+  auto sim = std::make_unique<SimProcess>(std::vector<std::string>{"--log", log, "--pace", "--baud", "4800"});
+  ASSERT_TRUE(sim->ok()) << sim->Errors();
+  WriteFileBytes(objPath, g_strObjHeader + std::string(4096, '\x11'));
+  RunningVelkor velkor({"download", "program", "--port", sim->device(), objPath}, dir.File("err"));
+  ASSERT_TRUE(velkor.Started());
+  ASSERT_TRUE(LogShows(log, "out 12"));
+  sim.reset();
+  EXPECT_EQ(velkor.Wait(), 1);
+  std::string err = ReadFileBytes(dir.File("err"));
+  EXPECT_EQ(err.substr(err.rfind('\n', err.size() - 2) + 1), "控制器无应答！\n");
 }
 
 }  // namespace
