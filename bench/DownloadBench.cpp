@@ -1,11 +1,14 @@
-// How close the program download comes to the line's limit against a
-// simulated controller that moves bytes at the real rate of its baud setting.
+// How close the downloads come to the line's limit against a simulated
+// controller that moves bytes at the real rate of its baud setting.
 //
 // Each block is one stop-and-wait exchange: 18 bytes out (command, 16 body
 // bytes, check byte) and one answer byte back, 11 bits a byte on the line
-// (start, 8 data, odd parity, stop). The download reads at most one answer per
-// 10 ms tick, so no block can take less than that wire time rounded up to
-// whole ticks: the floor each run is compared with.
+// (start, 8 data, odd parity, stop). At the controller's own timing the
+// download reads at most one answer per tick (10 ms for a program, 50 ms for
+// a screen), so no block can take less than that wire time rounded up to
+// whole ticks: the floor the default run is compared with. The answer-paced
+// run (velkor download --fast) is compared with the wire time itself, of the
+// whole exchange from the start byte to the end byte.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -15,14 +18,18 @@
 
 #include <chrono>
 #include <climits>
+#include <memory>
 #include <cmath>
 #include <ctime>
 #include <string>
 #include <thread>
 
+#include "cli/TickLoop.h"
 #include "compiler/Translate.h"
+#include "downloads/BitmapMaker.h"
 #include "link/Connection.h"
 #include "link/ProgramDownload.h"
+#include "link/ScreenDownload.h"
 #include "support/TempDir.h"
 
 namespace velkor {
@@ -30,6 +37,8 @@ namespace {
 
 constexpr int RECORDS = 200;
 constexpr int BYTES_PER_BLOCK_EXCHANGE = 19;
+// Start byte and its echo, the opening packet and its answer, the end byte.
+constexpr int BYTES_OUTSIDE_BLOCKS = 2 + 19 + 1;
 constexpr int BITS_PER_BYTE = 11;
 constexpr int SIM_START_TIMEOUT_MS = 20000;
 
@@ -107,18 +116,36 @@ bool Connect(CControllerConnection& connection, const std::string& device) {
   return connection.m_bConnected;
 }
 
-void BM_ProgramDownloadPaced(benchmark::State& state) {
-  const int baud = static_cast<int>(state.range(0));
-  test::TempDir dir;
-  std::string objPath = dir.File("bench.qzo");
-  std::string body;
-  for (int i = 0; i < RECORDS; ++i) {
-    body += std::string("\x06\x00\x00\x01", 4) + std::string(8, static_cast<char>(i)) + std::string(4, '\x7F');
-  }
-  body += std::string("\x02\x08", 2) + std::string(22, '\0');
-  test::WriteFileBytes(objPath, g_strObjHeader + body);
-  const int blocks = static_cast<int>((body.size() + 15) / 16);
+double WireMs(int bytes, int baud) { return 1000.0 * bytes * BITS_PER_BYTE / baud; }
 
+// Runs one started transfer to its end, at its tick or answer-paced.
+void RunTransfer(CTransfer& transfer, CSerialPort& port, bool fast) {
+  if (!fast) {
+    RunTicks(transfer.TickPeriodMs(), [&]() {
+      transfer.Tick();
+      return transfer.IsRunning();
+    });
+    return;
+  }
+  cli::RunAnswerPacedLoop(
+      transfer.TickPeriodMs(), [&](int waitMs) { return port.WaitForInput(waitMs); },
+      [&]() {
+        transfer.TakeWaitingAnswer();
+        return transfer.IsRunning();
+      },
+      [&]() {
+        transfer.Tick();
+        return transfer.IsRunning();
+      });
+}
+
+// Downloads `blocks` blocks made by `makeTransfer` to velkor-sim --pace at
+// state.range(0) baud, answer-paced when state.range(1) is 1.
+template <typename MakeTransfer>
+void RunPacedDownloads(benchmark::State& state, int blocks, MakeTransfer makeTransfer) {
+  const int baud = static_cast<int>(state.range(0));
+  const bool fast = state.range(1) != 0;
+  test::TempDir dir;
   pid_t sim = -1;
   std::string device = StartSim(baud, dir.File("sim-out"), &sim);
   QuietSinks sinks;
@@ -129,32 +156,31 @@ void BM_ProgramDownloadPaced(benchmark::State& state) {
     state.SkipWithError("velkor-sim did not come up or did not answer the connect byte");
   } else {
     double totalMs = 0;
+    int tickMs = 0;
     for (auto _ : state) {
-      CProgramDownload download(sinks, sinks, sinks);
-      download.m_pSerial = &port;
-      download.m_strFilePath = objPath;
+      std::unique_ptr<CTransfer> transfer = makeTransfer(sinks);
+      transfer->m_pSerial = &port;
+      tickMs = transfer->TickPeriodMs();
       auto start = std::chrono::steady_clock::now();
-      if (!download.Start()) {
+      if (!transfer->Start()) {
         state.SkipWithError(sinks.last.c_str());
         break;
       }
-      RunTicks(CProgramDownload::TICK_PERIOD_MS, [&]() {
-        download.Tick();
-        return download.IsRunning();
-      });
+      RunTransfer(*transfer, port, fast);
       totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-      if (!download.Succeeded()) {
+      if (!transfer->Succeeded()) {
         state.SkipWithError("the download timed out");
         break;
       }
     }
-    double wireMs = 1000.0 * BYTES_PER_BLOCK_EXCHANGE * BITS_PER_BYTE / baud;
-    double floorMs = std::ceil(wireMs / CProgramDownload::TICK_PERIOD_MS) * CProgramDownload::TICK_PERIOD_MS;
-    double perBlock = totalMs / static_cast<double>(state.iterations()) / blocks;
+    double wireBlockMs = WireMs(BYTES_PER_BLOCK_EXCHANGE, baud);
+    double wireTotalMs = WireMs(blocks * BYTES_PER_BLOCK_EXCHANGE + BYTES_OUTSIDE_BLOCKS, baud);
+    double measuredMs = totalMs / static_cast<double>(state.iterations());
     state.counters["blocks"] = blocks;
-    state.counters["ms_per_block"] = perBlock;
-    state.counters["floor_ms_per_block"] = floorMs;
-    state.counters["vs_floor"] = perBlock / floorMs;
+    state.counters["ms_per_block"] = measuredMs / blocks;
+    state.counters["wire_ms_per_block"] = wireBlockMs;
+    state.counters["vs_wire"] = measuredMs / wireTotalMs;
+    if (!fast) state.counters["floor_ms_per_block"] = std::ceil(wireBlockMs / tickMs) * tickMs;
     connection.Disconnect();
   }
   if (sim > 0) {
@@ -163,9 +189,52 @@ void BM_ProgramDownloadPaced(benchmark::State& state) {
   }
 }
 
+void BM_ProgramDownloadPaced(benchmark::State& state) {
+  test::TempDir dir;
+  std::string objPath = dir.File("bench.qzo");
+  std::string body;
+  for (int i = 0; i < RECORDS; ++i) {
+    body += std::string("\x06\x00\x00\x01", 4) + std::string(8, static_cast<char>(i)) + std::string(4, '\x7F');
+  }
+  body += std::string("\x02\x08", 2) + std::string(22, '\0');
+  test::WriteFileBytes(objPath, g_strObjHeader + body);
+  const int blocks = static_cast<int>((body.size() + 15) / 16);
+  RunPacedDownloads(state, blocks, [&](QuietSinks& sinks) {
+    auto download = std::make_unique<CProgramDownload>(sinks, sinks, sinks);
+    download->m_strFilePath = objPath;
+    return download;
+  });
+}
+
+void BM_ScreenDownloadPaced(benchmark::State& state) {
+  test::TempDir dir;
+  ::setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
+  std::string bmpPath = dir.File("bench.bmp");
+  test::WriteFileBytes(bmpPath, test::MakeScreenBitmap([](int x, int y) { return (x * 3 + y) % 5 == 0; }));
+  RunPacedDownloads(state, SCREEN_BLOCKS, [&](QuietSinks& sinks) {
+    auto download = std::make_unique<CScreenDownload>(sinks, sinks, sinks);
+    download->m_strFilePath = bmpPath;
+    return download;
+  });
+}
+
+// Arguments: baud, then 1 for the answer-paced run (--fast).
 BENCHMARK(BM_ProgramDownloadPaced)
-    ->Arg(9600)
-    ->Arg(19200)
+    ->ArgNames({"baud", "fast"})
+    ->Args({9600, 0})
+    ->Args({9600, 1})
+    ->Args({19200, 0})
+    ->Args({19200, 1})
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ScreenDownloadPaced)
+    ->ArgNames({"baud", "fast"})
+    ->Args({9600, 0})
+    ->Args({9600, 1})
+    ->Args({19200, 0})
+    ->Args({19200, 1})
     ->UseRealTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

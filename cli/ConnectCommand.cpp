@@ -10,6 +10,7 @@
 
 #include "cli/Command.h"
 #include "cli/Console.h"
+#include "cli/StopSignals.h"
 #include "cli/TickLoop.h"
 #include "link/Connection.h"
 
@@ -65,12 +66,18 @@ int RunConnect(const std::vector<std::string>& args) {
   CSerialPort port;
   port.m_nBaud = baud;
   CControllerConnection connection(&port, messages);
+  CatchStopSignals();
   connection.Connect(portName);
   if (!port.IsOpen()) return EXIT_FAILED;
   RunTickLoop(CControllerConnection::TICK_PERIOD_MS, [&]() {
     connection.Tick();
     return !connection.m_bConnected && port.m_nLinkState == LINK_WAIT_ANSWER;
   });
+  if (StopRequested()) {
+    port.m_nLinkState = LINK_IDLE;
+    port.Close();
+    return ReportStopped();
+  }
   if (!connection.m_bConnected) return EXIT_FAILED;
   connection.Disconnect();
   std::printf("controller answered on %s\n", portName.c_str());

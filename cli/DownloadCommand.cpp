@@ -13,6 +13,7 @@
 #include "cli/Command.h"
 #include "cli/Console.h"
 #include "cli/DownloadChecks.h"
+#include "cli/StopSignals.h"
 #include "cli/TickLoop.h"
 #include "link/Connection.h"
 #include "link/ParamDownload.h"
@@ -24,12 +25,12 @@ namespace velkor::cli {
 namespace {
 
 const char* const DOWNLOAD_USAGE =
-    "velkor download program --port PORT OBJ [--number N] [--baud N] [--trace]\n"
+    "velkor download program --port PORT OBJ [--number N] [--baud N] [--fast] [--trace]\n"
     "                                          send a compiled object file as program N (default 1)\n"
-    "velkor download params --port PORT DAT [--page N] [--baud N] [--trace]\n"
+    "velkor download params --port PORT DAT [--page N] [--baud N] [--fast] [--trace]\n"
     "                                          send a register file's values to page N (default 1)\n"
     "velkor download screen --port PORT BMP [--kind boot|param|status] [--number N]\n"
-    "                       [--regs A,B,C,D] [--baud N] [--trace]\n"
+    "                       [--regs A,B,C,D] [--baud N] [--fast] [--trace]\n"
     "                                          send a 64 x 128 one-bit bitmap as LCD screen N;\n"
     "                                          --regs: the four registers a parameter screen shows\n"
     "                                          --baud 9600 (default), 4800 or 19200; --trace logs\n"
@@ -38,7 +39,10 @@ const char* const DOWNLOAD_USAGE =
     "                                          for param and status screens (a boot screen has\n"
     "                                          none); register values that are not whole numbers\n"
     "                                          and a program without END are warned about and sent\n"
-    "                                          as they are; success ends with a summary on stderr";
+    "                                          as they are; success ends with a summary on stderr\n"
+    "                                          --fast sends each packet as soon as the controller\n"
+    "                                          answers; the default keeps the controller's proven\n"
+    "                                          timing (one answer per tick, as the desktop program)";
 
 constexpr int SUPPORTED_BAUDS[] = {9600, 4800, 19200};
 constexpr std::size_t MAX_NUMBER_LENGTH = 9;  // keeps atoi-style reading clear of overflow
@@ -74,6 +78,7 @@ class CTracingSerialDevice : public ISerialDevice {
     for (int i = 0; i < count; ++i) Note('<', buffer[i]);
     return count;
   }
+  bool WaitForInput(int timeoutMs) override { return m_inner->WaitForInput(timeoutMs); }
 
  private:
   void Note(char direction, std::uint8_t byte) {
@@ -113,6 +118,7 @@ struct DownloadOptions {
   std::vector<std::string> regs{"0", "0", "0", "0"};
   int baud = 9600;
   bool trace = false;
+  bool fast = false;  // answer-paced instead of one answer per tick
 };
 
 bool IsNumberText(const std::string& text) {
@@ -166,6 +172,8 @@ std::string ParseOptions(const std::vector<std::string>& args, DownloadOptions& 
                       (options.kind == "screen" && (word == "--kind" || word == "--regs"));
     if (word == "--trace") {
       options.trace = true;
+    } else if (word == "--fast") {
+      options.fast = true;
     } else if (takesValue) {
       if (i + 1 >= args.size()) return word + " needs a value";
       std::string problem = ApplyOption(word, args[++i], options);
@@ -222,6 +230,32 @@ bool ConnectController(CControllerConnection& connection, const std::string& por
   return connection.m_bConnected;
 }
 
+// Runs a started transfer to its end, at its tick or answer-paced.
+void RunTransfer(CTransfer& transfer, CSerialPort& port, bool fast) {
+  auto tick = [&]() {
+    transfer.Tick();
+    return transfer.IsRunning();
+  };
+  if (!fast) {
+    RunTickLoop(transfer.TickPeriodMs(), tick);
+    return;
+  }
+  RunAnswerPacedLoop(
+      transfer.TickPeriodMs(), [&](int waitMs) { return port.WaitForInput(waitMs); },
+      [&]() {
+        transfer.TakeWaitingAnswer();
+        return transfer.IsRunning();
+      },
+      tick);
+}
+
+// A stop signal during the handshake: the port closes as after a failed one.
+int StopConnecting(CSerialPort& port) {
+  port.m_nLinkState = LINK_IDLE;
+  port.Close();
+  return ReportStopped();
+}
+
 int RunDownload(const std::vector<std::string>& args) {
   if (args.empty() || (args[0] != "program" && args[0] != "params" && args[0] != "screen")) {
     return Usage("say what to download: program, params or screen");
@@ -247,17 +281,21 @@ int RunDownload(const std::vector<std::string>& args) {
   CSerialPort port(std::move(device));
   port.m_nBaud = options.baud;
   CControllerConnection connection(&port, messages);
-  if (!ConnectController(connection, options.port)) return EXIT_FAILED;
+  CatchStopSignals();
+  bool connected = ConnectController(connection, options.port);
+  if (StopRequested()) return StopConnecting(port);
+  if (!connected) return EXIT_FAILED;
 
   transfer->m_pSerial = &port;
   if (!transfer->Start()) {
     connection.Disconnect();
     return EXIT_BAD_INPUT;
   }
-  RunTickLoop(transfer->TickPeriodMs(), [&]() {
-    transfer->Tick();
-    return transfer->IsRunning();
-  });
+  RunTransfer(*transfer, port, options.fast);
+  if (StopRequested() && transfer->IsRunning()) {
+    transfer->Abandon();
+    return ReportStopped();
+  }
   if (!transfer->Succeeded()) return EXIT_FAILED;  // the port is already closed
   connection.Disconnect();
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;

@@ -48,6 +48,7 @@ int RunConvert(const std::vector<std::string>& args) {
     messages.ShowMessage(bitmap.message);
     return EXIT_BAD_INPUT;
   }
+  if (!bitmap.warning.empty()) messages.ShowMessage(bitmap.warning);
   std::string message;
   if (!WriteScreenDataFile(files[1], bitmap.data, &message)) {
     messages.ShowMessage(message);

@@ -12,7 +12,15 @@ namespace velkor::cli {
 // up over hundreds of ticks. A tick that overruns whole periods (a write
 // waiting on a stalled line) costs the periods it missed instead of a burst
 // of catch-up calls, as a window timer drops the messages it could not
-// deliver.
+// deliver. A stop signal (StopSignals.h) ends the loop before the next call.
 long RunTickLoop(int periodMs, const std::function<bool()>& tick);
+
+// RunTickLoop for an answer-paced run: between ticks, `waitForAnswer(ms)`
+// waits at most that long for an answer and `takeAnswer` takes each one the
+// moment it arrives, instead of at the next tick. The ticks keep their
+// period, so every limit counted in ticks keeps its time. Either callback
+// returning false ends the loop; so does a stop signal.
+long RunAnswerPacedLoop(int periodMs, const std::function<bool(int)>& waitForAnswer,
+                        const std::function<bool()>& takeAnswer, const std::function<bool()>& tick);
 
 }  // namespace velkor::cli

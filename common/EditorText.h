@@ -21,7 +21,9 @@ constexpr std::size_t EDITOR_TEXT_LIMIT = (std::size_t{1} << 20) - 1;
 
 // "\r\n" becomes "\n"; a CR or LF standing alone is kept.
 std::string CrLfToLf(std::string_view text);
-// Every "\n" not already preceded by "\r" becomes "\r\n".
+// Every "\n" becomes "\r\n". A CR in front of it is a character of the text
+// (a file's "\r\r\n" loads as "\r\n"), so it stays, and the file saves back
+// as it was.
 std::string LfToCrLf(std::string_view text);
 
 // Bytes that `ch` takes on disk: 1 for ASCII, 2 for "\n" (CR LF) and for any

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,13 +31,6 @@ std::string XdgDir(const char* variable, const char* fallbackUnderHome) {
   return HomeDir() + "/" + fallbackUnderHome;
 }
 
-std::string Trim(const std::string& s) {
-  const char* blanks = " \t\r\n";
-  std::size_t first = s.find_first_not_of(blanks);
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(blanks) - first + 1);
-}
-
 }  // namespace
 
 std::string ConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config") + "/VelkorPC"; }
@@ -62,24 +54,6 @@ bool EnsureDirectory(const std::string& dir, std::string* reason) {
     return false;
   }
   return true;
-}
-
-std::optional<std::string> ReadIniValue(const std::string& path, const std::string& group, const std::string& key) {
-  std::string text;
-  if (ReadWholeFile(PosixFileSystem(), path, INI_FILE_LIMIT, text) != 0) return std::nullopt;
-  std::istringstream in(text);
-  const std::string header = "[" + group + "]";
-  bool inGroup = false;
-  for (std::string line; std::getline(in, line);) {
-    line = Trim(line);
-    if (!line.empty() && line.front() == '[') {
-      inGroup = line == header;
-      continue;
-    }
-    std::size_t eq = line.find('=');
-    if (inGroup && eq != std::string::npos && Trim(line.substr(0, eq)) == key) return Trim(line.substr(eq + 1));
-  }
-  return std::nullopt;
 }
 
 std::optional<std::string> ReadConfigValue(const std::string& group, const std::string& key) {

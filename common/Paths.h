@@ -14,10 +14,9 @@
 #include <optional>
 #include <string>
 
-namespace velkor {
+#include "common/IniGroup.h"
 
-// Far beyond any configuration of ours; a file past it is not read at all.
-constexpr std::size_t INI_FILE_LIMIT = 1024 * 1024;
+namespace velkor {
 
 std::string ConfigDir();
 std::string ConfigFilePath();
@@ -32,7 +31,5 @@ bool EnsureDirectory(const std::string& dir, std::string* reason = nullptr);
 // missing.
 std::optional<std::string> ReadConfigValue(const std::string& group, const std::string& key);
 
-// Same, from a given INI-style file.
-std::optional<std::string> ReadIniValue(const std::string& path, const std::string& group, const std::string& key);
 
 }  // namespace velkor

@@ -41,55 +41,43 @@ bool CParamDownload::Start() {
   return true;
 }
 
-void CParamDownload::TickWaitStart() {
-  if (m_nTicks == REPEAT_TICK) {
-    SendBlock(wire::PARAMS.opening, wire::PARAMS_TIMED_REPEAT_TRAILER);
-    return;
-  }
-  if (m_nTicks >= SILENCE_TICKS) {
-    TimeOut();
-    return;
-  }
-  if (!ReadAnswer()) return;
+bool CParamDownload::OnTimedStep(int state) {
+  if (m_nTicks != REPEAT_TICK) return false;
+  SendBlock(state == LINK_WAIT_START ? wire::PARAMS.opening : wire::PARAMS.data, wire::PARAMS_TIMED_REPEAT_TRAILER);
+  return true;
+}
+
+void CParamDownload::OnAnswerWaitStart() {
   if (m_byRx == wire::PARAMS.start) {
-    m_nTicks = 0;
-    SendPageBlock();
-  } else if (m_byRx == wire::REPEAT) {
+    if (!RestartOpening()) return;
+    FillNumberBlock(m_strPageNo);
     SendBlock(wire::PARAMS.opening, wire::PARAMS_TRAILER);
-    m_nTicks = 0;
+  } else if (m_byRx == wire::REPEAT) {
+    if (!RestartOpening()) return;
+    SendBlock(wire::PARAMS.opening, wire::PARAMS_TRAILER);
   } else if (m_byRx == wire::PARAMS.opening) {
     SetLinkState(LINK_SENDING);
-    if (!ReadLine()) {
-      FinishTransfer(wire::PARAMS.end);
-      return;
-    }
-    BuildDataBlock();
+    SendNextPacket();
+  }
+}
+
+void CParamDownload::OnAnswerSending() {
+  if (m_byRx == wire::PARAMS.data) {
+    if (SendNextPacket()) m_progress.Step();
+    m_nTicks = 0;
+  } else if (m_byRx == wire::REPEAT) {
     SendBlock(wire::PARAMS.data, wire::PARAMS_TRAILER);
   }
 }
 
-void CParamDownload::TickSending() {
-  if (m_nTicks == REPEAT_TICK) {
-    SendBlock(wire::PARAMS.data, wire::PARAMS_TIMED_REPEAT_TRAILER);
-    return;
+bool CParamDownload::SendNextPacket() {
+  if (!ReadLine()) {
+    FinishTransfer(wire::PARAMS.end);
+    return false;
   }
-  if (m_nTicks >= SILENCE_TICKS) {
-    TimeOut();
-    return;
-  }
-  if (!ReadAnswer()) return;
-  if (m_byRx == wire::PARAMS.data) {
-    if (ReadLine()) {
-      BuildDataBlock();
-      SendBlock(wire::PARAMS.data, wire::PARAMS_TRAILER);
-      m_progress.Step();
-    } else {
-      FinishTransfer(wire::PARAMS.end);
-    }
-    m_nTicks = 0;
-  } else if (m_byRx == wire::REPEAT) {
-    SendBlock(wire::PARAMS.data, wire::PARAMS_TRAILER);
-  }
+  BuildDataBlock();
+  SendBlock(wire::PARAMS.data, wire::PARAMS_TRAILER);
+  return true;
 }
 
 bool CParamDownload::ReadLine() {
@@ -105,14 +93,6 @@ void CParamDownload::BuildDataBlock() {
     std::uint32_t value = static_cast<std::uint32_t>(ParseRegisterValue(RegisterValueText(m_strLine)));
     for (int b = 0; b < 4; ++b) m_byBlock[4 * i + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
   }
-}
-
-void CParamDownload::SendPageBlock() {
-  std::uint16_t page = static_cast<std::uint16_t>(ParseRegisterValue(m_strPageNo));
-  std::fill(std::begin(m_byBlock), std::end(m_byBlock), 0);
-  m_byBlock[0] = static_cast<std::uint8_t>(page >> 8);
-  m_byBlock[1] = static_cast<std::uint8_t>(page & 0xFF);
-  SendBlock(wire::PARAMS.opening, wire::PARAMS_TRAILER);
 }
 
 }  // namespace velkor

@@ -35,15 +35,20 @@ class CParamDownload : public CTransfer {
  private:
   // Opens the file and checks its first line; the file stays open on success.
   bool OpenAndCheck();
-  void TickWaitStart() override;
-  void TickSending() override;
+  std::uint32_t SilenceTicks(int) const override { return SILENCE_TICKS; }
+  // The repeat of the last packet, trailer 0x00, at REPEAT_TICK.
+  bool OnTimedStep(int state) override;
+  void OnAnswerWaitStart() override;
+  void OnAnswerSending() override;
+  // Reads the next line and sends the data packet it starts (true), or ends
+  // the transfer when the file is exhausted (false).
+  bool SendNextPacket();
   // The next line into m_strLine without its line end; false (and an empty
   // m_strLine) at the end of the file.
   bool ReadLine();
   // m_strLine and the three lines after it, as four 32-bit values; lines
   // past the end of the file count as 0.
   void BuildDataBlock();
-  void SendPageBlock();
   void CloseFile() override { m_fileText.close(); }
 
   std::ifstream m_fileText;

@@ -156,6 +156,13 @@ class PosixSerialDevice : public ISerialDevice {
     }
   }
 
+  bool WaitForInput(int timeoutMs) override {
+    if (m_fd < 0) return false;
+    short revents = WaitFor(m_fd, POLLIN, Clock::now() + std::chrono::milliseconds(timeoutMs));
+    if (!(revents & POLLIN) || (revents & (POLLHUP | POLLERR))) return false;
+    return BytesWaiting() > 0;
+  }
+
  private:
   std::string ApplyLineSettings(termios settings, speed_t speed) {
     // Stop bits (CSTOPB) and flow control (CRTSCTS, IXON/IXOFF) stay as the

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "files/RegisterFormat.h"
 #include "link/Protocol.h"
 
 namespace velkor {
@@ -39,47 +38,28 @@ bool CProgramDownload::Start() {
   return true;
 }
 
-void CProgramDownload::TickWaitStart() {
-  if (m_nTicks >= SILENCE_TICKS) {
-    TimeOut();
-    return;
-  }
-  if (!ReadAnswer()) return;
+void CProgramDownload::OnAnswerWaitStart() {
   if (m_byRx == wire::PROGRAM.start) {
-    m_nTicks = 0;
-    SendNumberBlock();
-    m_progress.Step();
-  } else if (m_byRx == wire::REPEAT) {
+    if (!RestartOpening()) return;
+    FillNumberBlock(m_strProgNo);
     SendBlock(wire::PROGRAM.opening, NUMBER_TRAILER);
-    m_progress.Step();
-    m_nTicks = 0;
+  } else if (m_byRx == wire::REPEAT) {
+    if (!RestartOpening()) return;
+    SendBlock(wire::PROGRAM.opening, NUMBER_TRAILER);
   } else if (m_byRx == wire::PROGRAM.opening) {
     SetLinkState(LINK_SENDING);
     SendNextBlock();
   }
 }
 
-void CProgramDownload::TickSending() {
-  if (m_nTicks >= SILENCE_TICKS) {
-    TimeOut();
-    return;
-  }
-  if (!ReadAnswer()) return;
+void CProgramDownload::OnAnswerSending() {
   if (m_byRx == wire::PROGRAM.data) {
+    m_progress.Step();
     SendNextBlock();
     m_nTicks = 0;
   } else if (m_byRx == wire::REPEAT) {
     SendCheckedBlock(wire::PROGRAM.data);
-    m_progress.Step();
   }
-}
-
-void CProgramDownload::SendNumberBlock() {
-  std::uint16_t number = static_cast<std::uint16_t>(ParseRegisterValue(m_strProgNo));
-  std::fill(std::begin(m_byBlock), std::end(m_byBlock), 0);
-  m_byBlock[0] = static_cast<std::uint8_t>(number >> 8);
-  m_byBlock[1] = static_cast<std::uint8_t>(number & 0xFF);
-  SendBlock(wire::PROGRAM.opening, NUMBER_TRAILER);
 }
 
 void CProgramDownload::SendNextBlock() {
@@ -88,7 +68,6 @@ void CProgramDownload::SendNextBlock() {
     return;
   }
   SendCheckedBlock(wire::PROGRAM.data);
-  m_progress.Step();
 }
 
 }  // namespace velkor

@@ -2,6 +2,8 @@
 // Sends a compiled object file to the controller under a program number:
 // 0x02; 0x12 with the number; one 0x03 packet per 16 bytes after the file
 // header, each with its XOR check byte and acknowledged by 0x03; then 0x04.
+// The progress bar counts the blocks the controller acknowledged, so it is
+// full only when the whole file has arrived.
 
 #include <string>
 
@@ -30,9 +32,9 @@ class CProgramDownload : public CTransfer {
  private:
   // Opens the file and checks its header; the file stays open on success.
   bool OpenAndCheck();
-  void TickWaitStart() override;
-  void TickSending() override;
-  void SendNumberBlock();
+  std::uint32_t SilenceTicks(int) const override { return SILENCE_TICKS; }
+  void OnAnswerWaitStart() override;
+  void OnAnswerSending() override;
   // Reads the next piece into m_byBlock and sends it, or ends the transfer
   // when the file is exhausted.
   void SendNextBlock();

@@ -89,6 +89,14 @@ std::vector<std::uint8_t> ScreenDataToDisplayGrey(const std::uint8_t* screenData
   return grey;
 }
 
+const char* const MSG_INDEX_ZERO_WHITE =
+    "注意：位图颜色表中索引 0 为白色，控制器把索引 0 显示为黑点，液晶画面将是反色的。";
+
+bool IndexZeroIsLighter(const std::uint8_t* colourTable) {
+  const auto brightness = [](const std::uint8_t* entry) { return entry[0] + entry[1] + entry[2]; };
+  return brightness(colourTable) > brightness(colourTable + 4);
+}
+
 BitmapReadResult ReadBitmapScreen(const std::string& path, IFileSystem& fileSystem) {
   BitmapReadResult result;
   std::unique_ptr<IReadableFile> file;
@@ -108,6 +116,7 @@ BitmapReadResult ReadBitmapScreen(const std::string& path, IFileSystem& fileSyst
     return result;
   }
   result.data = ConvertBitmapPixels(bytes.data() + BMP_PIXEL_OFFSET);
+  if (IndexZeroIsLighter(bytes.data() + BMP_COLOUR_TABLE_OFFSET)) result.warning = MSG_INDEX_ZERO_WHITE;
   result.ok = true;
   return result;
 }

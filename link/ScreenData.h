@@ -65,10 +65,22 @@ ScreenData ConvertBitmapPixels(const std::uint8_t* pixels);
 // 0 black (a set bit) and 255 white.
 std::vector<std::uint8_t> ScreenDataToDisplayGrey(const std::uint8_t* screenData);
 
+// The controller sets a dot for colour index 0 whatever colour the bitmap's
+// table gives it. A table that makes index 0 the lighter colour (ImageMagick
+// writes white first) therefore shows on the display inverted; the bytes
+// stay as they are and the user is told with MSG_INDEX_ZERO_WHITE.
+extern const char* const MSG_INDEX_ZERO_WHITE;
+constexpr int BMP_COLOUR_TABLE_OFFSET = 54;  // 14 + 40: blue, green, red, 0 for index 0, then index 1
+
+// True when the two-entry colour table at `colourTable` makes index 0
+// lighter than index 1 (by the sum of its blue, green and red).
+bool IndexZeroIsLighter(const std::uint8_t* colourTable);
+
 // Everything the bitmap file gave: screen data, or the message that refuses it.
 struct BitmapReadResult {
   bool ok = false;
   std::string message;  // user message when !ok
+  std::string warning;  // when ok: MSG_INDEX_ZERO_WHITE, or empty
   ScreenData data{};
 };
 

@@ -50,20 +50,15 @@ bool CScreenDownload::Start() {
   return true;
 }
 
-void CScreenDownload::TickWaitStart() {
-  if (m_nTicks >= START_SILENCE_TICKS) {
-    TimeOut();
-    return;
-  }
-  if (!ReadAnswer()) return;
+void CScreenDownload::OnAnswerWaitStart() {
   if (m_byRx == wire::SCREEN.start) {
-    m_nTicks = 0;
+    if (!RestartOpening()) return;
     ScreenHeader header = BuildScreenHeader(Target());
     std::copy(header.begin(), header.end(), m_byBlock);
     SendCheckedBlock(wire::SCREEN.opening);
   } else if (m_byRx == wire::REPEAT) {
+    if (!RestartOpening()) return;
     SendCheckedBlock(wire::SCREEN.opening);
-    m_nTicks = 0;
   } else if (m_byRx == wire::SCREEN.opening) {
     SetLinkState(LINK_SENDING);
     ReadDataBlock();
@@ -71,12 +66,7 @@ void CScreenDownload::TickWaitStart() {
   }
 }
 
-void CScreenDownload::TickSending() {
-  if (m_nTicks >= SILENCE_TICKS) {
-    TimeOut();
-    return;
-  }
-  if (!ReadAnswer()) return;
+void CScreenDownload::OnAnswerSending() {
   if (m_byRx == wire::SCREEN.data) {
     if (ReadDataBlock() > 0) {
       SendCheckedBlock(wire::SCREEN.data);

@@ -39,8 +39,11 @@ class CScreenDownload : public CTransfer {
   ScreenTarget Target() const;
   // Range checks, then the bitmap's checks and conversion.
   std::optional<ScreenData> CheckedScreen();
-  void TickWaitStart() override;
-  void TickSending() override;
+  std::uint32_t SilenceTicks(int state) const override {
+    return state == LINK_WAIT_START ? START_SILENCE_TICKS : SILENCE_TICKS;
+  }
+  void OnAnswerWaitStart() override;
+  void OnAnswerSending() override;
   // Up to 16 bytes of the data file into m_byBlock; the count read.
   std::size_t ReadDataBlock();
   void CloseFile() override;

@@ -29,6 +29,14 @@ class ISerialDevice {
   // Reads up to `maximum` bytes, waiting at most `timeoutMs` for the first.
   // Returns the count read (0 on time-out or error).
   virtual int Read(std::uint8_t* buffer, int maximum, int timeoutMs) = 0;
+
+  // Waits at most `timeoutMs` for a received byte; true when one is waiting.
+  // False at once on a line whose far end has gone, so a caller that sleeps
+  // on false never spins. A device that cannot wait only looks.
+  virtual bool WaitForInput(int timeoutMs) {
+    (void)timeoutMs;
+    return BytesWaiting() > 0;
+  }
 };
 
 std::unique_ptr<ISerialDevice> MakePosixSerialDevice();

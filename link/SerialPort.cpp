@@ -86,6 +86,8 @@ bool CSerialPort::WriteByte(std::uint8_t byte) {
 
 int CSerialPort::BytesWaiting() { return m_bOpened ? m_device->BytesWaiting() : 0; }
 
+bool CSerialPort::WaitForInput(int timeoutMs) { return m_bOpened && m_device->WaitForInput(timeoutMs); }
+
 int CSerialPort::Read(std::uint8_t* buffer, int maximum) {
   if (!m_bOpened || maximum <= 0) return 0;
   int waiting = m_device->BytesWaiting();

@@ -40,6 +40,9 @@ class CSerialPort {
   int BytesWaiting();
   // At most `maximum` of the waiting bytes; 0 when closed or nothing waits.
   int Read(std::uint8_t* buffer, int maximum);
+  // Waits at most `timeoutMs` for an answer byte; false when closed, on
+  // time-out, or when the line has gone.
+  bool WaitForInput(int timeoutMs);
 
   // Why the last Open failed and which device it tried, for the info window
   // and stderr; empty after a successful Open.

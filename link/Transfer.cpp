@@ -1,5 +1,8 @@
 #include "link/Transfer.h"
 
+#include <algorithm>
+
+#include "files/RegisterFormat.h"
 #include "link/Protocol.h"
 
 namespace velkor {
@@ -24,6 +27,7 @@ void CTransfer::BeginTransfer(std::uint8_t startByte, int progressRange) {
   m_nTicks = 0;
   m_bRunning = true;
   m_bSucceeded = false;
+  m_nOpeningRestarts = 0;
   SendByte(startByte);
   SetLinkState(LINK_WAIT_START);
   m_host.ShowProgress();
@@ -33,11 +37,43 @@ void CTransfer::BeginTransfer(std::uint8_t startByte, int progressRange) {
 
 void CTransfer::Tick() {
   ++m_nTicks;
+  const int state = LinkState();
   // Any other state (connected, idle after a time-out) is not ours to act on.
-  if (LinkState() == LINK_WAIT_START)
-    TickWaitStart();
-  else if (LinkState() == LINK_SENDING)
-    TickSending();
+  if (!IsTransferState(state) || OnTimedStep(state)) return;
+  if (m_nTicks >= SilenceTicks(state)) {
+    TimeOut();
+    return;
+  }
+  TakeAnswer(state);
+}
+
+void CTransfer::TakeWaitingAnswer() {
+  const int state = LinkState();
+  if (IsTransferState(state)) TakeAnswer(state);
+}
+
+void CTransfer::TakeAnswer(int state) {
+  if (!ReadAnswer()) return;
+  if (state == LINK_WAIT_START)
+    OnAnswerWaitStart();
+  else
+    OnAnswerSending();
+}
+
+bool CTransfer::RestartOpening() {
+  if (++m_nOpeningRestarts > MAX_OPENING_RESTARTS) {
+    TimeOut();
+    return false;
+  }
+  m_nTicks = 0;
+  return true;
+}
+
+void CTransfer::FillNumberBlock(const std::string& numberText) {
+  const auto number = static_cast<std::uint16_t>(ParseRegisterValue(numberText));
+  std::fill(std::begin(m_byBlock), std::end(m_byBlock), 0);
+  m_byBlock[0] = static_cast<std::uint8_t>(number >> 8);
+  m_byBlock[1] = static_cast<std::uint8_t>(number & 0xFF);
 }
 
 void CTransfer::SendByte(std::uint8_t byte) {
@@ -69,6 +105,15 @@ void CTransfer::FinishTransfer(std::uint8_t endByte) {
 }
 
 void CTransfer::TimeOut() {
+  EndFailed();
+  ShowMessage(MSG_NO_ANSWER);
+}
+
+void CTransfer::Abandon() {
+  if (m_bRunning) EndFailed();
+}
+
+void CTransfer::EndFailed() {
   SetLinkState(LINK_IDLE);
   m_progress.Close();
   m_bRunning = false;
@@ -78,7 +123,6 @@ void CTransfer::TimeOut() {
   m_byCmd = 0;
   CloseFile();
   if (m_pSerial) m_pSerial->Close();
-  ShowMessage(MSG_NO_ANSWER);
 }
 
 }  // namespace velkor

@@ -7,6 +7,12 @@
 // A transfer owns no timer. Whoever runs it calls Start() once; when that
 // returns true, it calls Tick() every TickPeriodMs() until IsRunning() turns
 // false. Each tick reads at most one answer byte.
+//
+// Every limit counts silence, and the controller restarts the count whenever
+// it asks for the opening packet again. A line that garbles the opening can
+// make it ask for ever (the packet's body read as a fresh start command), so
+// such restarts are bounded too: past MAX_OPENING_RESTARTS the transfer ends
+// as if the controller had fallen silent.
 
 #include <cstdint>
 #include <string>
@@ -53,8 +59,21 @@ class CTransfer {
   // Checks the input and sends the start byte. False, with the message shown
   // and nothing sent, when a check fails.
   virtual bool Start() = 0;
-  // One timer period: counts the tick and runs the step of the link state.
+  // Answers that may restart the opening (the start byte echoed, or 0x5A
+  // before the opening packet was accepted): a healthy line needs one, a
+  // noisy one a few more.
+  static constexpr int MAX_OPENING_RESTARTS = 8;
+
+  // One timer period: counts the tick, applies the time limits of the link
+  // state, then takes at most one answer.
   void Tick();
+  // For an answer-paced run: takes an answer that is waiting now, between
+  // ticks, without counting a tick (the time limits stay with Tick()).
+  void TakeWaitingAnswer();
+  // Ends a running transfer as a time-out does (link state idle, progress
+  // and file closed, port closed) but without a message: the caller says
+  // why it stopped. Nothing happens when it is not running.
+  void Abandon();
   virtual int TickPeriodMs() const = 0;
 
   // Between a successful Start() and the end or time-out.
@@ -74,10 +93,26 @@ class CTransfer {
   int LinkState() const { return m_pSerial ? m_pSerial->m_nLinkState : LINK_IDLE; }
   void SetLinkState(int state);
 
-  // The tick's step while the start byte waits for its answer, and while
-  // data packets are being sent.
-  virtual void TickWaitStart() = 0;
-  virtual void TickSending() = 0;
+  // Ticks of silence after which the transfer gives up in `state`
+  // (LINK_WAIT_START or LINK_SENDING).
+  virtual std::uint32_t SilenceTicks(int state) const = 0;
+  // Work that falls due on time alone, before the silence check; true when
+  // it used the tick (no answer is read then).
+  virtual bool OnTimedStep(int state) {
+    (void)state;
+    return false;
+  }
+  // The answer in m_byRx while the start byte waits for its answer, and
+  // while data packets are being sent.
+  virtual void OnAnswerWaitStart() = 0;
+  virtual void OnAnswerSending() = 0;
+
+  // The controller asked for the opening packet again: restarts the silence
+  // count, or, past MAX_OPENING_RESTARTS, times out and returns false.
+  bool RestartOpening();
+  // m_byBlock as a number packet's body: `numberText` read as a register
+  // value, taken as 16 bits, high byte first, then 14 zero bytes.
+  void FillNumberBlock(const std::string& numberText);
 
   // Hides the dialog, resets the tick count, sends `startByte`, enters
   // LINK_WAIT_START and shows the progress window with 0..progressRange.
@@ -95,6 +130,8 @@ class CTransfer {
   // The controller fell silent: link state idle, progress and dialog closed,
   // file and port closed, "控制器无应答！".
   void TimeOut();
+  // TimeOut() without the message.
+  void EndFailed();
 
   virtual void CloseFile() = 0;
 
@@ -103,8 +140,12 @@ class CTransfer {
   ITransferHost& m_host;
 
  private:
+  static bool IsTransferState(int state) { return state == LINK_WAIT_START || state == LINK_SENDING; }
+  void TakeAnswer(int state);
+
   bool m_bRunning = false;
   bool m_bSucceeded = false;
+  int m_nOpeningRestarts = 0;
 };
 
 }  // namespace velkor

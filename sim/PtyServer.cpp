@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,9 +20,6 @@ namespace {
 constexpr long long NANOS_PER_MS = 1000000LL;
 constexpr long long NANOS_PER_SECOND = 1000000000LL;
 constexpr int BITS_PER_BYTE = 11;  // start bit, 8 data bits, parity bit, stop bit
-// While the PC has the slave closed the master reports a hang-up at once on
-// every poll; between looks we sleep this long.
-constexpr long long HANGUP_NAP_NANOS = 20 * NANOS_PER_MS;
 // A packet whose rest has not come within this gap was cut short (the PC
 // gave up or was stopped); the PC never pauses that long inside a packet.
 constexpr long long PARTIAL_PACKET_GAP_NANOS = 2000 * NANOS_PER_MS;
@@ -51,7 +50,8 @@ long long CPtyServer::NowNanos() {
 }
 
 CPtyServer::~CPtyServer() {
-  if (m_master >= 0) close(m_master);
+  for (int fd : {m_watch, m_slave, m_master})
+    if (fd >= 0) close(fd);
 }
 
 bool CPtyServer::Open(std::string* slavePath, std::string* reason) {
@@ -64,10 +64,15 @@ bool CPtyServer::Open(std::string* slavePath, std::string* reason) {
   *slavePath = name;
   // Raw on the slave too, so nothing is echoed or translated before the PC
   // side sets its own line up.
-  int slave = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (slave >= 0) {
-    MakeRaw(slave);
-    close(slave);
+  m_slave = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (m_slave < 0 || !MakeRaw(m_slave)) {
+    if (reason) *reason = std::string("cannot open the pseudo-terminal's slave: ") + std::strerror(errno);
+    return false;
+  }
+  m_watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (m_watch < 0 || inotify_add_watch(m_watch, name, IN_OPEN | IN_CLOSE) < 0) {
+    if (reason) *reason = std::string("cannot watch the pseudo-terminal: ") + std::strerror(errno);
+    return false;
   }
   m_byteNanos = m_line.pace && m_line.baud > 0 ? BITS_PER_BYTE * NANOS_PER_SECOND / m_line.baud : 0;
   return true;
@@ -78,30 +83,46 @@ void CPtyServer::Run(int wakeFd) {
     long long now = NowNanos();
     DeliverDueInput(now);
     SendDueOutput(now);
-    pollfd fds[2] = {{wakeFd, POLLIN, 0}, {m_master, POLLIN, 0}};
-    timespec timeout = ToTimespec(m_hungUp ? HANGUP_NAP_NANOS : PollTimeoutNanos(now));
-    int ready = ppoll(fds, m_hungUp ? 1 : 2, &timeout, nullptr);
+    pollfd fds[3] = {{wakeFd, POLLIN, 0}, {m_watch, POLLIN, 0}, {m_master, POLLIN, 0}};
+    timespec timeout = ToTimespec(PollTimeoutNanos(now));
+    int ready = ppoll(fds, 3, &timeout, nullptr);
     if (ready < 0 && errno != EINTR) return;
-    if (ready > 0 && fds[0].revents) return;
-    if (m_hungUp) {
-      m_hungUp = false;  // look again: the PC may have opened the slave
-      continue;
-    }
-    if (ready > 0 && fds[1].revents) ReadFromPc(NowNanos(), (fds[1].revents & POLLHUP) != 0);
+    if (ready <= 0) continue;
+    if (fds[0].revents) return;
+    // Events first: an open must flush what was left for the PC before its
+    // first byte is answered, and the bytes a PC wrote just before closing
+    // still count.
+    bool wentAway = fds[1].revents && ReadSlaveEvents();
+    if (fds[2].revents) ReadFromPc(NowNanos());
+    if (wentAway) PcWentAway();
   }
 }
 
-void CPtyServer::ReadFromPc(long long now, bool closed) {
-  // The last bytes of a PC that has just closed come with the hang-up.
-  if (closed) m_dropPartialWhenDrained = true;
+bool CPtyServer::ReadSlaveEvents() {
+  alignas(inotify_event) char buffer[4096];
+  bool wentAway = false;
+  for (;;) {
+    ssize_t got = read(m_watch, buffer, sizeof buffer);
+    if (got <= 0) return wentAway;
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->mask & IN_OPEN) {
+        // Answers to a PC that has gone are not for the one that came.
+        if (m_pcOpens++ == 0) tcflush(m_slave, TCIFLUSH);
+      } else if ((event->mask & IN_CLOSE) && m_pcOpens > 0 && --m_pcOpens == 0) {
+        wentAway = true;
+      }
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+}
+
+void CPtyServer::ReadFromPc(long long now) {
   std::uint8_t buffer[256];
   ssize_t got = read(m_master, buffer, sizeof buffer);
-  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
-  if (got <= 0) {
-    HungUp();
-    return;
-  }
+  if (got <= 0) return;
   for (ssize_t i = 0; i < got; ++i) {
+    if (!PassGlitched(&buffer[i])) continue;
     // A byte is in once its last bit has crossed the line.
     long long due = std::max(now, m_lastInDue) + m_byteNanos;
     m_lastInDue = due;
@@ -110,13 +131,22 @@ void CPtyServer::ReadFromPc(long long now, bool closed) {
   m_lastInput = now;
 }
 
-// The PC closed the slave: answers still waiting have nobody to go to, and
-// a packet it left unfinished will never be finished. The bytes it sent
-// before closing (an end byte, the disconnect byte) still count.
-void CPtyServer::HungUp() {
-  m_hungUp = true;
+// The PC closed the slave, or was killed: answers still waiting have nobody
+// to go to, and a packet it left unfinished will never be finished. The
+// bytes it sent before closing (an end byte, the disconnect byte) still
+// count. A PC that could not clear its exclusive-use flag must not lock the
+// next user out.
+void CPtyServer::PcWentAway() {
+  ioctl(m_slave, TIOCNXCL);
+  tcflush(m_slave, TCIFLUSH);
   m_outgoing.clear();
   m_dropPartialWhenDrained = true;
+}
+
+bool CPtyServer::PassGlitched(std::uint8_t* byte) {
+  const long index = m_bytesFromPc++;
+  if (index == m_line.flipByte) *byte = static_cast<std::uint8_t>(~*byte);
+  return index != m_line.dropByte;
 }
 
 void CPtyServer::DeliverDueInput(long long now) {

@@ -37,8 +37,8 @@ const char* const HELP =
     "the disconnect byte 0x88, and the program (0x02), parameter (0x05) and LCD\n"
     "screen (0x08) downloads packet by packet. A packet with a wrong check byte\n"
     "or trailer is answered with 0x5A (send it again). It keeps serving when the\n"
-    "PC closes the device and opens it again. SIGTERM or SIGINT ends it with\n"
-    "status 0.\n"
+    "PC closes the device and opens it again, and clears the exclusive-use flag\n"
+    "a PC that was killed left on it. SIGTERM or SIGINT ends it with status 0.\n"
     "\n"
     "Options:\n"
     "  --link PATH         also publish the device as a symbolic link PATH\n"
@@ -60,6 +60,9 @@ const char* const HELP =
     "                      bytes and packets all count), then nothing\n"
     "  --stray-byte        send a wrong byte (0xE7) before every answer\n"
     "  --delay MS          wait MS milliseconds before every answer\n"
+    "  --drop-byte N       lose the Nth byte from the PC on the line (0 for the\n"
+    "                      first byte since the start)\n"
+    "  --flip-byte N       invert every bit of the Nth byte from the PC\n"
     "  --baud N            line rate for --pace (default 9600)\n"
     "  --pace              move bytes no faster than the line rate: 11 bits a\n"
     "                      byte (start, 8 data, parity, stop) each way\n"
@@ -117,6 +120,10 @@ const OptionSpec OPTIONS[] = {
      [](Arguments& a, const std::string&, long count) { a.controller.silentAfter = count; }},
     {"--delay", OPTION_COUNT, 0,
      [](Arguments& a, const std::string&, long count) { a.line.delayMs = static_cast<int>(count); }},
+    {"--drop-byte", OPTION_COUNT, 0,
+     [](Arguments& a, const std::string&, long count) { a.line.dropByte = count; }},
+    {"--flip-byte", OPTION_COUNT, 0,
+     [](Arguments& a, const std::string&, long count) { a.line.flipByte = count; }},
     {"--baud", OPTION_COUNT, 1,
      [](Arguments& a, const std::string&, long count) { a.line.baud = static_cast<int>(count); }},
     {"--stray-byte", OPTION_FLAG, 0, [](Arguments& a, const std::string&, long) { a.controller.strayByte = true; }},

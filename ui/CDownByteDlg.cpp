@@ -21,6 +21,14 @@ wxSize CDownByteDlg::DialogSize() const { return DOWN_BYTE_DLG_SIZE; }
 
 const char* CDownByteDlg::BrowseFilter() const { return BITMAP_FILTER; }
 
+void CDownByteDlg::SetFilePath(const std::string& path) {
+  m_download.m_strFilePath = path;
+  // Looked at where the user picks the picture, before anything is sent; a
+  // picture that fails its checks is refused by the start as before.
+  const velkor::BitmapReadResult bitmap = velkor::ReadBitmapScreen(path);
+  if (bitmap.ok && !bitmap.warning.empty()) m_messages.ShowMessage(bitmap.warning);
+}
+
 void CDownByteDlg::BindControls() {
   auto bindEdit = [this](const char* name, unsigned long limit, std::string* member) {
     auto* edit = XRCCTRL(*m_pWnd, name, wxTextCtrl);

@@ -21,7 +21,8 @@ class CDownByteDlg : public CDownloadDlg {
   wxSize DialogSize() const override;
   const char* BrowseFilter() const override;
   velkor::CTransfer& Transfer() override { return m_download; }
-  void SetFilePath(const std::string& path) override { m_download.m_strFilePath = path; }
+  // Also warns at once when the chosen picture will show inverted.
+  void SetFilePath(const std::string& path) override;
   void BindControls() override;
   void TransferToControls() override;
   void TransferFromControls() override;

@@ -32,7 +32,9 @@ TEST(EditorTextTest, LineBreaksConvertBothWaysAndKeepLoneBreaks) {
       {"", "", ""},
       {"a\rb", "a\rb", "a\rb"},      // a lone CR stays
       {"a\nb", "a\nb", "a\r\nb"},    // a lone LF is written as CR LF
-      {"\r\r\n", "\r\n", "\r\n"},    // CR before a pair: only the pair is one break
+      {"\r\r\n", "\r\n", "\r\r\n"},  // CR before a pair: only the pair is one break
+      {"A\r\r\nB", "A\r\nB", "A\r\r\nB"},
+      {"\r\n\r\r\r\n\n", "\n\r\r\n\n", "\r\n\r\r\r\n\r\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CrLfToLf(c.disk), c.editor) << c.disk;
@@ -61,6 +63,20 @@ TEST(EditorTextTest, GbkFileLoadsAsUnicodeAndSavesBackByteForByte) {
   const std::string copy = dir.File("copy.qzc");
   ASSERT_EQ(SaveProgramFile(copy, loaded.text).status, SAVE_OK);
   EXPECT_EQ(ReadFileBytes(copy), GBK_PROGRAM);
+}
+
+// Whatever stray carriage returns a file carries, a file whose every LF
+// follows a CR opens and saves back as it was.
+TEST(EditorTextTest, CarriageReturnsSurviveOpenAndSave) {
+  TempDir dir;
+  const std::string cases[] = {"A\r\r\nB", "\r\r\r\n", "A\rB\r\n\r", "\r", "END\r\r\n\r\n\r\r"};
+  for (const std::string& disk : cases) {
+    WriteFileBytes(dir.File("in.qzc"), disk);
+    const LoadedText loaded = LoadProgramFile(dir.File("in.qzc"));
+    ASSERT_EQ(loaded.status, LOAD_OK);
+    ASSERT_EQ(SaveProgramFile(dir.File("out.qzc"), loaded.text).status, SAVE_OK);
+    EXPECT_EQ(ReadFileBytes(dir.File("out.qzc")), disk);
+  }
 }
 
 TEST(EditorTextTest, FileAboveTheLimitIsRefusedAndOneAtTheLimitLoads) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -106,11 +107,18 @@ class DownloadCliModeTest : public DownloadCliTest, public ::testing::WithParamI
 TEST_P(DownloadCliModeTest, SimulatorStoresExactlyWhatWasSent) {
   std::vector<std::string> options{"--store", dir.File("store")};
   std::string mode = GetParam();
-  if (mode == "repeats") options.insert(options.end(), {"--repeat-every", "3"});
-  if (mode == "stray") options.push_back("--stray-byte");
+  if (mode.find("repeats") != std::string::npos) options.insert(options.end(), {"--repeat-every", "3"});
+  if (mode.find("stray") != std::string::npos) options.push_back("--stray-byte");
+  if (mode.find("paced") != std::string::npos) options.insert(options.end(), {"--pace", "--baud", "19200"});
   SimProcess sim(options);
   ASSERT_FALSE(sim.device().empty()) << sim.Errors();
   std::string store = dir.File("store");
+  // --fast: each packet as soon as its answer is in, every byte the same.
+  auto Velkor = [&](std::vector<std::string> args) {
+    if (mode.find("fast") != std::string::npos) args.push_back("--fast");
+    if (mode.find("paced") != std::string::npos) args.insert(args.end(), {"--baud", "19200"});
+    return DownloadCliTest::Velkor(args);
+  };
 
   ProgramResult program = Velkor({"download", "program", "--port", sim.device(), objPath, "--number", "7"});
   EXPECT_EQ(program.exitCode, 0) << program.err;
@@ -130,7 +138,13 @@ TEST_P(DownloadCliModeTest, SimulatorStoresExactlyWhatWasSent) {
   EXPECT_EQ(Stored(store, "screen-param-012.txt"), "kind 1\nscreen 12\nregisters 100 200 300 4095\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Controllers, DownloadCliModeTest, ::testing::Values("plain", "repeats", "stray"));
+INSTANTIATE_TEST_SUITE_P(Controllers, DownloadCliModeTest,
+                         ::testing::Values("plain", "repeats", "stray", "fast", "fast repeats stray", "fast paced"),
+                         [](const ::testing::TestParamInfo<const char*>& testCase) {
+                           std::string name = testCase.param;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 TEST_F(DownloadCliTest, SilentControllerEndsEachDownloadWithTheMessageAndFreesThePort) {
   // Answered: the connect byte, the start byte and the opening packet; then silence.
@@ -160,6 +174,48 @@ TEST_F(DownloadCliTest, SilentControllerEndsEachDownloadWithTheMessageAndFreesTh
     CSerialPort again;
     EXPECT_TRUE(again.Open(sims[i]->device(), 9600)) << kind << ": " << again.LastOpenError();
   }
+}
+
+// One byte of the opening packet lost or garbled on the line: the controller
+// loses the packet boundary and reads the body as commands, and where the
+// body holds the download's own start byte it echoes a start, again and
+// again. The download must still end by itself, as with a silent controller.
+TEST_F(DownloadCliTest, OpeningPacketGarbledOnTheLineEndsTheDownload) {
+  // Byte 0 on the line is the connect byte, 1 the start byte, 2 the opening
+  // packet's command byte.
+  const struct {
+    std::vector<std::string> args;
+    const char* glitch;
+  } cases[] = {
+      {{"program", objPath, "--number", "2"}, "--drop-byte"},
+      {{"program", objPath, "--number", "2"}, "--flip-byte"},
+      {{"params", datPath, "--page", "5"}, "--flip-byte"},
+      {{"params", datPath, "--page", "5"}, "--drop-byte"},
+      {{"screen", bmpPath, "--kind", "param", "--number", "8"}, "--flip-byte"},
+      {{"screen", bmpPath, "--kind", "param", "--number", "8"}, "--drop-byte"},
+  };
+  std::vector<std::unique_ptr<SimProcess>> sims;
+  std::vector<std::future<ProgramResult>> runs;
+  for (const auto& c : cases) {
+    sims.push_back(std::make_unique<SimProcess>(std::vector<std::string>{c.glitch, "2", "--store", dir.File("store")}));
+    ASSERT_FALSE(sims.back()->device().empty()) << sims.back()->Errors();
+    std::vector<std::string> args{"download"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--port", sims.back()->device()});
+    runs.push_back(std::async(std::launch::async, [this, args]() { return Velkor(args); }));
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    ProgramResult result = runs[i].get();
+    std::string what = cases[i].args[0] + " " + cases[i].glitch;
+    EXPECT_EQ(result.exitCode, 1) << what << ": " << result.err;
+    EXPECT_NE(result.err.find("控制器无应答！\n"), std::string::npos) << what << ": " << result.err;
+    CSerialPort again;
+    EXPECT_TRUE(again.Open(sims[i]->device(), 9600)) << what << ": " << again.LastOpenError();
+  }
+  // Nothing reached the controller's store: no download was finished.
+  EXPECT_FALSE(test::FileExists(dir.File("store/program-002.bin")));
+  EXPECT_FALSE(test::FileExists(dir.File("store/params-page-005.txt")));
+  EXPECT_FALSE(test::FileExists(dir.File("store/screen-param-008.dat")));
 }
 
 TEST_F(DownloadCliTest, BadInputIsRefusedBeforeThePortIsTouched) {
@@ -209,7 +265,7 @@ TEST_F(DownloadCliTest, TraceShowsBothDirections) {
   // The header alone has no END record, which is said before the port opens.
   const std::string said = "velkor download: warning: " + objPath +
                            " has no END record (a compile that failed leaves such a file); it is sent as it is\n"
-                           "> 01\n< 01\n> 02\n< 02\nprogress 0/0\n"
+                           "> 01\n< 01\n> 02\n< 02\n"
                            "> 12 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n< 12\n> 04 88\n";
   EXPECT_EQ(result.err.substr(0, said.size()), said);
   EXPECT_TRUE(std::regex_match(result.err.substr(said.size()), std::regex("下载完成：程序 1，0 个数据块，[0-9]+\\.[0-9] 秒\n")))
@@ -238,6 +294,17 @@ TEST_F(DownloadCliTest, ConvertWritesTheScreenDataAndAPreviewOfTheDisplay) {
     EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')), c.firstLine);
   }
   EXPECT_FALSE(test::FileExists(dir.File("x.dat")));
+}
+
+TEST_F(DownloadCliTest, ConvertWarnsWhenTheColourTableWillShowThePictureInverted) {
+  std::string bitmap = test::ReadFileBytes(bmpPath);
+  bitmap.replace(54, 8, std::string("\xFF\xFF\xFF\0\0\0\0\0", 8));  // index 0 white, 1 black
+  test::WriteFileBytes(dir.File("inverted.bmp"), bitmap);
+  ProgramResult result = Velkor({"screen", "convert", dir.File("inverted.bmp"), dir.File("out.dat")});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "注意：位图颜色表中索引 0 为白色，控制器把索引 0 显示为黑点，液晶画面将是反色的。\n");
+  EXPECT_EQ(test::ReadFileBytes(dir.File("out.dat")), ExpectedScreen());  // the bytes as the controller takes them
 }
 
 // A picture drawn with an ordinary tool: ImageMagick writes 64 x 128 one-bit

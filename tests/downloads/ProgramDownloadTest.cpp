@@ -59,7 +59,7 @@ TEST_F(ProgramDownloadTest, CompleteExchangeOfTwoBlocks) {
   EXPECT_FALSE(download.IsRunning());
   EXPECT_TRUE(download.Succeeded());
   EXPECT_TRUE(h.recorder.messages.empty());
-  EXPECT_EQ(h.recorder.steps, 3);  // the number packet and both blocks
+  EXPECT_EQ(h.recorder.steps, 2);  // both blocks, each once the controller took it
   EXPECT_EQ(h.recorder.events.back(), "end ok");
   EXPECT_EQ(h.Silence(download, 1000), Hex(""));  // nothing more once it has ended
 }
@@ -123,8 +123,9 @@ TEST_F(ProgramDownloadTest, RepeatsResendTheUnchangedBlockAndOtherBytesAreIgnore
   EXPECT_EQ(h.Answer(download, 0x02), Hex(""));
   EXPECT_EQ(h.Answer(download, 0x03), Packet(0x03, Piece(body, 16), XorOf(Piece(body, 16))));
   EXPECT_EQ(h.Answer(download, 0x5A), Packet(0x03, Piece(body, 16), XorOf(Piece(body, 16))));
-  // 5A before start, 02, 5A, block 1, 5A, block 2, 5A: every packet and repeat steps.
-  EXPECT_EQ(h.recorder.steps, 7);
+  // Only the first block was acknowledged; repeats and the number packet
+  // show no progress.
+  EXPECT_EQ(h.recorder.steps, 1);
 }
 
 TEST_F(ProgramDownloadTest, SilenceCountsFromTheLastResettingAnswer) {

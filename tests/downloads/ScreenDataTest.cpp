@@ -96,6 +96,34 @@ TEST(ScreenConversionTest, PlainPicturesGiveUniformData) {
   EXPECT_EQ(black.data, allSet);
 }
 
+// The colour table changes no byte: only whether the user is warned that the
+// display will show the picture inverted.
+TEST(ScreenConversionTest, ColourTableWithIndexZeroLighterWarnsAndKeepsTheBytes) {
+  const struct {
+    const char* what;
+    std::string table;  // index 0 then index 1: blue, green, red, 0
+    bool warns;
+  } cases[] = {
+      {"black, white", std::string("\0\0\0\0\xFF\xFF\xFF\0", 8), false},
+      {"white, black (ImageMagick)", std::string("\xFF\xFF\xFF\0\0\0\0\0", 8), true},
+      {"light grey, dark grey", std::string("\xC0\xC0\xC0\0\x40\x40\x40\0", 8), true},
+      {"dark blue, yellow", std::string("\x80\0\0\0\0\xFF\xFF\0", 8), false},
+      {"both black (no table to speak of)", std::string(8, '\0'), false},
+  };
+  TempDir dir;
+  std::string bitmap = MakeScreenBitmap([](int x, int y) { return x == y % 64; });
+  BitmapReadResult plain = ReadFromBytes(dir, bitmap);
+  ASSERT_TRUE(plain.ok);
+  for (const auto& c : cases) {
+    bitmap.replace(BMP_COLOUR_TABLE_OFFSET, 8, c.table);
+    BitmapReadResult read = ReadFromBytes(dir, bitmap);
+    ASSERT_TRUE(read.ok) << c.what;
+    EXPECT_EQ(read.data, plain.data) << c.what;
+    EXPECT_EQ(read.warning, c.warns ? "注意：位图颜色表中索引 0 为白色，控制器把索引 0 显示为黑点，液晶画面将是反色的。" : "")
+        << c.what;
+  }
+}
+
 struct PixelCase {
   int x, y;        // in the bitmap, y from the top
   int dataIndex;   // the one byte of screen data that changes

@@ -410,6 +410,35 @@ TEST_F(ControllerSessionTest, DownloadDialogsRefuseAWrongFileStayOpenAndKeepThei
   EXPECT_EQ(SimLogBytes(m_dir.File("line.log")), (Lines{"in 01", "out 01"}));
 }
 
+// A picture whose colour table makes index 0 white shows inverted on the
+// display: the dialog says so as soon as the picture is chosen, and sends
+// nothing until the user starts.
+TEST_F(ControllerSessionTest, ScreenDialogWarnsWhenTheChosenPictureWillShowInverted) {
+  SimProcess sim({"--log", m_dir.File("line.log")});
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
+  MapPort("COM1", sim.device());
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  ASSERT_TRUE(Connect());
+  std::string picture = MakeScreenBitmap([](int x, int y) { return x == y % 64; });
+  picture.replace(54, 8, std::string("\xFF\xFF\xFF\0\0\0\0\0", 8));
+  const std::string path = m_dir.File("inverted.bmp");
+  WriteFileBytes(path, picture);
+
+  CDownByteDlg& dialog = View()->m_dlgDownByte;
+  m_messages.clear();
+  WhenShown([&] { return Shown(dialog.GetWindow()); }, [&] {
+    ClickButton(dialog.GetWindow(), "IDC_BROWSE");
+    ClickButton(dialog.GetWindow(), "wxID_CANCEL");
+  });
+  ExpectFileChooser::Offered offered;
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_DOWN_BYTE), ExpectFileChooser(path, &offered), ExpectMessage(&m_messages));
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].text, "注意：位图颜色表中索引 0 为白色，控制器把索引 0 显示为黑点，液晶画面将是反色的。");
+  EXPECT_EQ(dialog.m_download.m_strFilePath, path);
+  EXPECT_EQ(sim.Stop(), 0);
+  EXPECT_EQ(SimLogBytes(m_dir.File("line.log")), (Lines{"in 01", "out 01"}));
+}
+
 // The screen dialog takes every control as it stands when started: the
 // range checks see typed numbers and the chosen kind, and the entries stay
 // for the next opening.

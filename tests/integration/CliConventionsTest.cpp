@@ -181,7 +181,7 @@ TEST(CliConventionsTest, BashCompletesCommandsOptionsFilesAndPorts) {
             "--help --version compile connect disasm download help ports regs screen \n"
             "disasm download \n"
             "params program screen \n"
-            "--baud --help --kind --number --port --regs --trace \n"
+            "--baud --fast --help --kind --number --port --regs --trace \n"
             "Par.dat \n"
             "COM1 COM2 COM3 COM4 \n"
             "19200 4800 9600 \n"
