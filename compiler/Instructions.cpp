@@ -1,6 +1,7 @@
 #include "compiler/Instructions.h"
 
 #include <array>
+#include <cstring>
 
 namespace velkor {
 
@@ -153,8 +154,12 @@ constexpr std::array<InstructionEntry, INSTRUCTION_COUNT> TABLE = {{
 const InstructionEntry* InstructionTable() { return TABLE.data(); }
 
 const InstructionDesc* FindInstruction(std::string_view mnemonic) {
+  // Compared in place: measuring every name first would cost a compile more
+  // than all its other steps together.
   for (const InstructionEntry& entry : TABLE) {
-    if (mnemonic == entry.mnemonic) return &entry.desc;
+    if (std::strncmp(entry.mnemonic, mnemonic.data(), mnemonic.size()) == 0 && entry.mnemonic[mnemonic.size()] == '\0') {
+      return &entry.desc;
+    }
   }
   return nullptr;
 }
