@@ -1,7 +1,6 @@
 #include "compiler/Instructions.h"
 
 #include <array>
-#include <cstring>
 
 namespace velkor {
 
@@ -154,12 +153,15 @@ constexpr std::array<InstructionEntry, INSTRUCTION_COUNT> TABLE = {{
 const InstructionEntry* InstructionTable() { return TABLE.data(); }
 
 const InstructionDesc* FindInstruction(std::string_view mnemonic) {
-  // Compared in place: measuring every name first would cost a compile more
-  // than all its other steps together.
-  for (const InstructionEntry& entry : TABLE) {
-    if (std::strncmp(entry.mnemonic, mnemonic.data(), mnemonic.size()) == 0 && entry.mnemonic[mnemonic.size()] == '\0') {
-      return &entry.desc;
-    }
+  // The names measured once: comparing lengths first passes over most
+  // entries without reading them, and this runs for every program line.
+  static const std::array<std::string_view, INSTRUCTION_COUNT> names = [] {
+    std::array<std::string_view, INSTRUCTION_COUNT> measured;
+    for (std::size_t i = 0; i < TABLE.size(); ++i) measured[i] = TABLE[i].mnemonic;
+    return measured;
+  }();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == mnemonic) return &TABLE[i].desc;
   }
   return nullptr;
 }

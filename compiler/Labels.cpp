@@ -209,7 +209,12 @@ class LabelIndex {
     const std::uint32_t word = Hash(label.substr(0, headLength), WORD_SEED);
     const bool wholeWord = headLength == label.size();
     const std::uint32_t ending = Hash(label, ENDING_SEED);
-    if (headLength == 0 || !m_table.IsDeclared(word) || (wholeWord && !m_table.IsDeclared(ending))) {
+    // Words and endings were indexed for the labels declared at the start,
+    // by hash and length: a label that matches neither is looked for in
+    // every line.
+    const bool wordIndexed = headLength > 0 && MayBeHead(headLength) && m_table.IsDeclared(word);
+    const bool endingIndexed = !wholeWord || (HasEndingLength(label.size()) && m_table.IsDeclared(ending));
+    if (!wordIndexed || !endingIndexed) {
       for (std::size_t k = 0; k < m_lines.size(); ++k) m_candidates.push_back(k);
       return m_candidates;
     }
@@ -231,6 +236,10 @@ class LabelIndex {
     return length >= LENGTH_BITS || (m_headLengths >> length & 1) != 0;
   }
 
+  bool HasEndingLength(std::size_t length) const {
+    return std::find(m_endingLengths.begin(), m_endingLengths.end(), length) != m_endingLengths.end();
+  }
+
   void Declare(std::string_view label) {
     const std::size_t headLength = HeadLength(label);
     if (headLength == 0) return;
@@ -238,9 +247,7 @@ class LabelIndex {
     m_table.Declare(Hash(label.substr(0, headLength), WORD_SEED));
     if (headLength < label.size()) return;
     m_table.Declare(Hash(label, ENDING_SEED));
-    if (std::find(m_endingLengths.begin(), m_endingLengths.end(), label.size()) == m_endingLengths.end()) {
-      m_endingLengths.push_back(label.size());
-    }
+    if (!HasEndingLength(label.size())) m_endingLengths.push_back(label.size());
   }
 
   void Collect(std::uint32_t hash, std::uint32_t stamp) {
