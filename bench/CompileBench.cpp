@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "compiler/Translate.h"
@@ -25,6 +26,25 @@ std::string LabelHeavyProgram() {
     std::snprintf(line, sizeof line, "L%04d: JMP L%04d\r\n", i, target);
     source += line;
   }
+  return source;
+}
+
+// The editor's limit in long lines: each defines a label and jumps far away,
+// with the operand pushed to the line's end by blanks the scanner trims off
+// the field, so every byte stays in the line that labels are searched in.
+std::string LongLineLabelProgram() {
+  constexpr std::size_t LINE_BYTES = 511;
+  std::string source;
+  for (int i = 1; i < LINES; ++i) {
+    const int target = (i + LINES / 2) % (LINES - 1) + 1;
+    char head[16], tail[16];
+    std::snprintf(head, sizeof head, "L%04d: JMP", i);
+    std::snprintf(tail, sizeof tail, "L%04d\r\n", target);
+    std::string line = head;
+    line.append(LINE_BYTES - line.size() - std::strlen(tail), ' ');
+    source += line + tail;
+  }
+  source += "END\r\n";
   return source;
 }
 
@@ -56,6 +76,19 @@ void BM_CompileLabelHeavyProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileLabelHeavyProgram)->Unit(benchmark::kMillisecond);
 
+void BM_CompileLongLineLabelProgram(benchmark::State& state) {
+  velkor::test::TempDir dir;
+  const std::string source = LongLineLabelProgram();
+  const std::string target = dir.File("long.qzo");
+  for (auto _ : state) {
+    const velkor::CompileOutcome outcome = velkor::CompileProgram(source, target);
+    if (outcome.result != velkor::RESULT_END) state.SkipWithError(outcome.message.c_str());
+    benchmark::DoNotOptimize(outcome);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+}
+BENCHMARK(BM_CompileLongLineLabelProgram)->Unit(benchmark::kMillisecond);
+
 void BM_CompileCommentHeavySource(benchmark::State& state) {
   velkor::test::TempDir dir;
   const std::string source = CommentHeavySource();
@@ -68,5 +101,18 @@ void BM_CompileCommentHeavySource(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
 }
 BENCHMARK(BM_CompileCommentHeavySource)->Unit(benchmark::kMillisecond);
+
+// The floor for any pass over the comment file: finding its line ends.
+void BM_MemchrLineCountOfCommentSource(benchmark::State& state) {
+  const std::string source = CommentHeavySource();
+  for (auto _ : state) {
+    std::size_t lines = 0;
+    const char* end = source.data() + source.size();
+    for (const char* p = source.data(); (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p) ++lines;
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+}
+BENCHMARK(BM_MemchrLineCountOfCommentSource)->Unit(benchmark::kMillisecond);
 
 }  // namespace

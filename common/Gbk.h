@@ -22,6 +22,17 @@ std::size_t GbkCharLength(std::string_view text, std::size_t pos);
 // True when `pos` is the start of a character, scanning from the beginning.
 bool IsGbkCharBoundary(std::string_view text, std::size_t pos);
 
+// The same answer, given `known`, a character start at or before `pos`. Only
+// the run of lead bytes right before `pos` is read: the byte before such a
+// run ends a character whatever it is, and the run pairs up from there. So a
+// scan that moves `known` forward reads each byte about once.
+bool IsGbkCharStart(std::string_view text, std::size_t known, std::size_t pos);
+
+// The first position at or after `pos` whose byte is 0x80 or above (where a
+// double-byte character may start), or text.size(). ASCII is the common case
+// of program text and is passed over eight bytes at a time.
+std::size_t SkipAscii(std::string_view text, std::size_t pos);
+
 // Position of the first occurrence of `needle` that starts on a character
 // boundary of `text`, at or after `from`; npos when there is none.
 std::size_t GbkFind(std::string_view text, std::string_view needle, std::size_t from = 0);

@@ -153,8 +153,15 @@ constexpr std::array<InstructionEntry, INSTRUCTION_COUNT> TABLE = {{
 const InstructionEntry* InstructionTable() { return TABLE.data(); }
 
 const InstructionDesc* FindInstruction(std::string_view mnemonic) {
-  for (const InstructionEntry& entry : TABLE) {
-    if (mnemonic == entry.mnemonic) return &entry.desc;
+  // The names measured once: comparing lengths first passes over most
+  // entries without reading them, and this runs for every program line.
+  static const std::array<std::string_view, INSTRUCTION_COUNT> names = [] {
+    std::array<std::string_view, INSTRUCTION_COUNT> measured;
+    for (std::size_t i = 0; i < TABLE.size(); ++i) measured[i] = TABLE[i].mnemonic;
+    return measured;
+  }();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == mnemonic) return &TABLE[i].desc;
   }
   return nullptr;
 }

@@ -22,30 +22,40 @@ constexpr unsigned char GBK_RIGHT_QUOTE_TRAIL = 0xAF;          // "’"
 // anywhere decides, even when another kind stands earlier in the line.
 enum CommentMark { MARK_APOSTROPHE, MARK_SEMICOLON, MARK_FULLWIDTH_SEMICOLON, MARK_LEFT_QUOTE, MARK_RIGHT_QUOTE, MARK_COUNT };
 
-int MarkAt(std::string_view text, std::size_t pos, std::size_t length) {
-  const unsigned char first = static_cast<unsigned char>(text[pos]);
-  if (length == 1) {
-    if (first == '\'') return MARK_APOSTROPHE;
-    if (first == ';') return MARK_SEMICOLON;
-    return MARK_COUNT;
+// Position of the ASCII character `c` on a character boundary at or after
+// `from` (a boundary). Program text is mostly ASCII, so memchr finds the
+// candidates; only a hit right after a lead byte needs a look back to tell
+// the character from a trail byte.
+std::size_t FindChar(std::string_view text, char c, std::size_t from = 0) {
+  std::size_t known = from;
+  for (std::size_t hit = text.find(c, from); hit != std::string_view::npos; hit = text.find(c, known)) {
+    if (IsGbkCharStart(text, known, hit)) return hit;
+    known = hit + 1;
   }
+  return std::string_view::npos;
+}
+
+int DoubleByteMarkAt(std::string_view text, std::size_t pos) {
+  const unsigned char lead = static_cast<unsigned char>(text[pos]);
   const unsigned char trail = static_cast<unsigned char>(text[pos + 1]);
-  if (first == GBK_FULLWIDTH_LEAD && trail == GBK_FULLWIDTH_SEMICOLON_TRAIL) return MARK_FULLWIDTH_SEMICOLON;
-  if (first == GBK_SYMBOL_LEAD && trail == GBK_LEFT_QUOTE_TRAIL) return MARK_LEFT_QUOTE;
-  if (first == GBK_SYMBOL_LEAD && trail == GBK_RIGHT_QUOTE_TRAIL) return MARK_RIGHT_QUOTE;
+  if (lead == GBK_FULLWIDTH_LEAD && trail == GBK_FULLWIDTH_SEMICOLON_TRAIL) return MARK_FULLWIDTH_SEMICOLON;
+  if (lead == GBK_SYMBOL_LEAD && trail == GBK_LEFT_QUOTE_TRAIL) return MARK_LEFT_QUOTE;
+  if (lead == GBK_SYMBOL_LEAD && trail == GBK_RIGHT_QUOTE_TRAIL) return MARK_RIGHT_QUOTE;
   return MARK_COUNT;
 }
 
-// Where the comment starts, or npos. One walk over whole characters, so a
-// mark is never matched inside a double-byte character.
-std::size_t FindComment(std::string_view text) {
+// Where the first double-byte mark of the earliest kind stands, or npos.
+// ASCII runs are passed over in bulk; characters are stepped only from where
+// a byte of 0x80 or above stands.
+std::size_t FindDoubleByteMark(std::string_view text) {
   std::size_t first[MARK_COUNT];
   for (std::size_t& pos : first) pos = std::string_view::npos;
-  for (std::size_t i = 0; i < text.size();) {
+  for (std::size_t i = SkipAscii(text, 0); i < text.size(); i = SkipAscii(text, i)) {
     const std::size_t length = GbkCharLength(text, i);
-    const int mark = MarkAt(text, i, length);
-    if (mark == MARK_APOSTROPHE) return i;
-    if (mark != MARK_COUNT && first[mark] == std::string_view::npos) first[mark] = i;
+    if (length == 2) {
+      const int mark = DoubleByteMarkAt(text, i);
+      if (mark != MARK_COUNT && first[mark] == std::string_view::npos) first[mark] = i;
+    }
     i += length;
   }
   for (std::size_t pos : first) {
@@ -54,11 +64,43 @@ std::size_t FindComment(std::string_view text) {
   return std::string_view::npos;
 }
 
+// Where the comment starts, or npos. A mark is never matched inside a
+// double-byte character.
+std::size_t FindComment(std::string_view text) {
+  for (char mark : {'\'', ';'}) {
+    const std::size_t pos = FindChar(text, mark);
+    if (pos != std::string_view::npos) return pos;
+  }
+  return FindDoubleByteMark(text);
+}
+
+// Eight ASCII bytes at once: each byte from 'a' to 'z' loses its 0x20 bit.
+// No byte has its top bit set, so no sum below carries into the next byte.
+std::uint64_t UpperCaseWord(std::uint64_t word) {
+  constexpr std::uint64_t ONES = 0x0101010101010101u;
+  const std::uint64_t aboveA = word + ONES * (0x80 - 'a');      // top bit set from 'a' on
+  const std::uint64_t aboveZ = word + ONES * (0x80 - 'z' - 1);  // top bit set past 'z'
+  const std::uint64_t lower = aboveA & ~aboveZ & ONES * 0x80;
+  return word ^ (lower >> 2);
+}
+
+void UpperCaseAsciiRun(std::string& text, std::size_t begin, std::size_t end) {
+  for (; begin + sizeof(std::uint64_t) <= end; begin += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + begin, sizeof word);
+    word = UpperCaseWord(word);
+    std::memcpy(text.data() + begin, &word, sizeof word);
+  }
+  for (; begin < end; ++begin) {
+    if (text[begin] >= 'a' && text[begin] <= 'z') text[begin] = static_cast<char>(text[begin] - 'a' + 'A');
+  }
+}
+
 void UpperCaseAscii(std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = GbkCharLength(text, i);
-    if (length == 1 && text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
-    i += length;
+    const std::size_t end = SkipAscii(text, i);
+    UpperCaseAsciiRun(text, i, end);
+    i = end < text.size() ? end + GbkCharLength(text, end) : end;
   }
 }
 
@@ -75,14 +117,6 @@ std::string_view TrimRight(std::string_view text) {
 }
 
 std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
-
-// Position of `c` on a character boundary at or after `from` (a boundary).
-std::size_t FindChar(std::string_view text, char c, std::size_t from = 0) {
-  for (std::size_t i = from; i < text.size(); i += GbkCharLength(text, i)) {
-    if (text[i] == c) return i;
-  }
-  return std::string_view::npos;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -49,12 +49,15 @@ bool MovesCaret(int keyCode) {
   return false;
 }
 
-// Backspace and Delete erase; Alt+Backspace is Undo and Shift+Delete is Cut.
-bool IsErasingKey(const wxKeyEvent& event) {
-  if (event.AltDown()) return false;
+// What a key does to the text as the editor's rules see it. Backspace and
+// Delete erase; Alt+Backspace is Undo and Shift+Delete is Cut.
+velkor::EditorKey EditorKeyOf(const wxKeyEvent& event) {
   const int key = event.GetKeyCode();
-  if (key == WXK_BACK) return true;
-  return (key == WXK_DELETE || key == WXK_NUMPAD_DELETE) && !event.ShiftDown();
+  if (MovesCaret(key)) return velkor::KEY_MOVES_CARET;
+  if (event.AltDown()) return velkor::KEY_OTHER;
+  if (key == WXK_BACK) return velkor::KEY_BACKSPACE;
+  if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE) && !event.ShiftDown()) return velkor::KEY_DELETE;
+  return velkor::KEY_OTHER;
 }
 
 }  // namespace
@@ -72,7 +75,9 @@ CVelkorView::CVelkorView(wxWindow* parent, CVelkorDoc* document)
   Bind(wxEVT_CHAR, &CVelkorView::OnChar, this);
   Bind(wxEVT_TEXT_PASTE, &CVelkorView::OnPaste, this);
   Bind(wxEVT_TEXT_CUT, &CVelkorView::OnCut, this);
+  Bind(wxEVT_TEXT_COPY, &CVelkorView::OnCopy, this);
   Bind(wxEVT_TEXT, &CVelkorView::OnTextChanged, this);
+  m_buffer.ReportChangesTo(&m_model);
 }
 
 void CVelkorView::BindCommands() {
@@ -116,9 +121,11 @@ std::string CVelkorView::GetEditorText() const { return GetValue().utf8_string()
 
 void CVelkorView::SetEditorText(const std::string& text) {
   const wxString value = wxString::FromUTF8(text);
+  // A whole new text: counted once here rather than change by change.
+  m_buffer.SetMuted(true);
   ChangeValue(value);
-  m_nDiskLength = velkor::DiskLength(WideView(value));
-  m_undo.Clear();
+  m_buffer.SetMuted(false);
+  m_model.Reset(velkor::DiskLength(WideView(value)));
   SetModified(false);
   SetInsertionPoint(0);
   ShowPosition(0);
@@ -215,16 +222,17 @@ void CVelkorView::OnEditCommand(wxCommandEvent& event) {
 
 void CVelkorView::OnUpdateEditCommand(wxUpdateUIEvent& event) {
   switch (event.GetId()) {
-    case ID_EDIT_UNDO: event.Enable(m_undo.CanUndo()); break;
+    case ID_EDIT_UNDO: event.Enable(m_model.CanUndo()); break;
     case ID_EDIT_CUT: event.Enable(CanCut()); break;
     case ID_EDIT_COPY: event.Enable(CanCopy()); break;
-    case ID_EDIT_PASTE: event.Enable(CanPaste()); break;
+    // Not CanPaste(): that asks the clipboard's owner on every idle update.
+    case ID_EDIT_PASTE: event.Enable(IsEditable() && m_clipboard.HasText()); break;
   }
 }
 
 void CVelkorView::OnKeyDown(wxKeyEvent& event) {
   event.Skip();
-  NoteKeyForUndo(event);
+  m_model.KeyDown(EditorKeyOf(event));
   // The row is read once the control has moved the caret for this key.
   // Keys that act only with their character have not moved it yet then, so
   // the pane keeps the row they were pressed on until the next key or click.
@@ -237,14 +245,8 @@ void CVelkorView::OnKeyDown(wxKeyEvent& event) {
 
 void CVelkorView::OnLeftDown(wxMouseEvent& event) {
   event.Skip();
-  m_undo.CaretMoved();
+  m_model.CaretMoved();
   CallAfter(&CVelkorView::RefreshLineNumber);
-}
-
-std::size_t CVelkorView::RoomForInsertion() const {
-  const std::size_t selected = velkor::DiskLength(WideView(GetStringSelection()));
-  const std::size_t used = m_nDiskLength - std::min(selected, m_nDiskLength);
-  return velkor::EDITOR_TEXT_LIMIT - std::min(used, velkor::EDITOR_TEXT_LIMIT);
 }
 
 void CVelkorView::OnChar(wxKeyEvent& event) {
@@ -253,11 +255,10 @@ void CVelkorView::OnChar(wxKeyEvent& event) {
                        (unicode >= ' ' || unicode == WXK_RETURN || unicode == WXK_TAB) &&
                        unicode != WXK_DELETE;
   const wchar_t inserted = unicode == WXK_RETURN ? L'\n' : static_cast<wchar_t>(unicode);
-  if (inserts && velkor::DiskLengthOf(inserted) > RoomForInsertion()) {
+  if (inserts && !m_model.Typing(inserted)) {
     wxBell();
     return;
   }
-  if (inserts) BeforeEdit(velkor::EDIT_TYPING);
   event.Skip();
 }
 
@@ -266,7 +267,13 @@ void CVelkorView::OnPaste(wxClipboardTextEvent&) { PasteWithinLimit(); }
 void CVelkorView::OnCut(wxClipboardTextEvent& event) {
   // The control cuts on its own; only a selection makes it change the text.
   event.Skip();
-  if (HasSelection()) BeforeEdit(velkor::EDIT_WHOLE);
+  if (HasSelection()) m_clipboard.TextPut();
+  m_model.BeforeCut();
+}
+
+void CVelkorView::OnCopy(wxClipboardTextEvent& event) {
+  event.Skip();
+  if (HasSelection()) m_clipboard.TextPut();
 }
 
 void CVelkorView::PasteWithinLimit() {
@@ -279,76 +286,24 @@ void CVelkorView::PasteWithinLimit() {
     text = data.GetText();
   }
   text.Replace("\r\n", "\n");
-  InsertWithinLimit(text);
-}
-
-void CVelkorView::InsertWithinLimit(const wxString& text) {
-  const std::size_t fitting = velkor::CharsFittingInto(WideView(text), RoomForInsertion());
-  if (fitting < text.length()) wxBell();
-  long from = 0, to = 0;
-  GetSelection(&from, &to);
-  if (fitting > 0 || from != to) BeforeEdit(velkor::EDIT_WHOLE);
-  Replace(from, to, text.Left(fitting));
+  if (!m_model.Paste(WideView(text))) wxBell();
   // The user changed the text, even though it went in through the program.
   MarkDirty();
 }
 
+// Text that arrived by a way that bypassed the checks (a middle-click paste,
+// a drop) loses what overflows the limit.
 void CVelkorView::OnTextChanged(wxCommandEvent& event) {
   event.Skip();
-  const wxString value = GetValue();
-  m_nDiskLength = velkor::DiskLength(WideView(value));
-  if (m_nDiskLength <= velkor::EDITOR_TEXT_LIMIT) return;
-  // Text arrived by a way that bypassed the checks (a middle-click paste, a
-  // drop): take back the characters just before the caret that overflow.
-  const long caret = GetInsertionPoint();
-  std::size_t excess = m_nDiskLength - velkor::EDITOR_TEXT_LIMIT;
-  long from = caret;
-  while (from > 0 && excess > 0) {
-    --from;
-    const std::size_t length = velkor::DiskLengthOf(static_cast<wchar_t>(value[static_cast<std::size_t>(from)].GetValue()));
-    excess -= std::min(excess, length);
-  }
-  wxBell();
-  Remove(from, caret);
+  if (m_model.TrimOverflow()) wxBell();
 }
 
-void CVelkorView::NoteKeyForUndo(const wxKeyEvent& event) {
-  if (MovesCaret(event.GetKeyCode())) {
-    m_undo.CaretMoved();
-  } else if (IsErasingKey(event) && ErasesSomething(event.GetKeyCode())) {
-    BeforeEdit(velkor::EDIT_ERASING);
-  }
-}
-
-// Backspace at the start or Delete at the end changes nothing, and must not
-// take the place of the last real edit.
-bool CVelkorView::ErasesSomething(int keyCode) const {
+void CVelkorView::UndoLastEdit() {
+  if (!m_model.CanUndo()) return;
+  m_model.Undo();
   long from = 0, to = 0;
   GetSelection(&from, &to);
-  if (from != to) return true;
-  return keyCode == WXK_BACK ? from > 0 : from < GetLastPosition();
-}
-
-void CVelkorView::BeforeEdit(velkor::EditKind kind) {
-  m_undo.BeforeEdit(kind, HasSelection(), [this] { return CurrentState(); });
-}
-
-velkor::EditorState CVelkorView::CurrentState() const {
-  velkor::EditorState state;
-  const wxString value = GetValue();
-  state.text.assign(value.wc_str(), value.length());
-  GetSelection(&state.from, &state.to);
-  return state;
-}
-
-// The kept text was the editor's text once, so it fits the limit.
-void CVelkorView::UndoLastEdit() {
-  if (!m_undo.CanUndo()) return;
-  const velkor::EditorState shown = m_undo.Undo(CurrentState());
-  ChangeValue(wxString(shown.text));
-  m_nDiskLength = velkor::DiskLength(shown.text);
-  SetSelection(shown.from, shown.to);
-  ShowPosition(shown.to);
+  ShowPosition(to);
   // Undoing is a change of the text like any other: the save prompt offers it.
   MarkDirty();
 }

@@ -11,7 +11,9 @@
 #include <wx/timer.h>
 
 #include "common/Sinks.h"
-#include "common/UndoSnapshot.h"
+#include "common/EditorModel.h"
+#include "ui/CClipboardState.h"
+#include "ui/CEditorBuffer.h"
 #include "ui/CMessageDlg.h"
 #include "ui/CTranslateDlg.h"
 // The controller link.
@@ -104,21 +106,19 @@ class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
   void OnChar(wxKeyEvent& event);
   void OnPaste(wxClipboardTextEvent& event);
   void OnCut(wxClipboardTextEvent& event);
+  void OnCopy(wxClipboardTextEvent& event);
   void OnTextChanged(wxCommandEvent& event);
 
   void SetLineNumberText(int row);
   void PasteWithinLimit();
-  void InsertWithinLimit(const wxString& text);
-  std::size_t RoomForInsertion() const;
-  void NoteKeyForUndo(const wxKeyEvent& event);
-  bool ErasesSomething(int keyCode) const;
-  void BeforeEdit(velkor::EditKind kind);
-  velkor::EditorState CurrentState() const;
   void UndoLastEdit();
 
   CVelkorDoc* m_pDocument;
   wxTimer m_timer;
-  std::size_t m_nDiskLength = 0;  // bytes the text takes on disk, kept current
   std::string m_strLastMessage;
-  velkor::UndoSnapshot m_undo;  // the text before the last edit operation
+  // The text limit and undo: the rules live in the model, which hears of
+  // every change of the text through the buffer.
+  CEditorBuffer m_buffer{*this};
+  velkor::EditorModel m_model{m_buffer};
+  CClipboardState m_clipboard;
 };

@@ -3,65 +3,79 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeEditorBuffer.h"
 #include "common/UndoSnapshot.h"
 
 namespace velkor {
 namespace {
 
-// Edits a text the way the edit control does, telling the undo before each.
+// Edits a text the way the edit control does, telling the undo before each
+// edit and before each change of the text.
 class Editor {
  public:
-  explicit Editor(std::wstring text) { m_state.text = std::move(text); }
+  explicit Editor(std::wstring text) : m_buffer(std::move(text)) {
+    m_buffer.Listen([this](long position, std::wstring_view removed, std::wstring_view inserted) {
+      m_undo.BeforeChange(m_buffer, position, removed, static_cast<long>(inserted.size()));
+    });
+  }
 
   void Type(const std::wstring& characters) {
     for (wchar_t ch : characters) {
       Before(EDIT_TYPING);
-      Replace(std::wstring(1, ch));
+      ReplaceSelection(std::wstring(1, ch));
     }
   }
   void Backspace(int times) {
     for (int i = 0; i < times; ++i) {
       Before(EDIT_ERASING);
-      if (m_state.from == m_state.to) --m_state.from;
-      Replace(L"");
+      long from = 0, to = 0;
+      m_buffer.GetSelection(&from, &to);
+      if (from == to) m_buffer.SetSelection(from - 1, to);
+      ReplaceSelection(L"");
     }
   }
   void Paste(const std::wstring& text) {
     Before(EDIT_WHOLE);
-    Replace(text);
+    ReplaceSelection(text);
   }
+  // A change that no edit announced, as a drop or a middle-click paste.
+  void Drop(long at, const std::wstring& text) { m_buffer.Replace(at, at, text); }
   void MoveTo(long from, long to) {
-    m_state.from = from;
-    m_state.to = to;
+    m_buffer.SetSelection(from, to);
     m_undo.CaretMoved();
   }
   void Undo() {
     ASSERT_TRUE(m_undo.CanUndo());
-    m_state = m_undo.Undo(m_state);
+    m_undo.Undo(m_buffer);
   }
 
-  const std::wstring& Text() const { return m_state.text; }
-  const EditorState& State() const { return m_state; }
+  const std::wstring& Text() const { return m_buffer.Text(); }
+  struct Selection {
+    long from = 0;
+    long to = 0;
+  };
+  Selection State() const {
+    Selection state;
+    m_buffer.GetSelection(&state.from, &state.to);
+    return state;
+  }
   UndoSnapshot& Snapshot() { return m_undo; }
-  int StatesTaken() const { return m_taken; }
+  std::size_t CharactersRead() const { return m_buffer.CharactersRead(); }
 
  private:
   void Before(EditKind kind) {
-    m_undo.BeforeEdit(kind, m_state.from != m_state.to, [this] {
-      ++m_taken;
-      return m_state;
-    });
+    long from = 0, to = 0;
+    m_buffer.GetSelection(&from, &to);
+    m_undo.BeforeEdit(kind, from, to);
   }
-  void Replace(const std::wstring& text) {
-    m_state.text.replace(static_cast<std::size_t>(m_state.from),
-                         static_cast<std::size_t>(m_state.to - m_state.from), text);
-    m_state.from += static_cast<long>(text.size());
-    m_state.to = m_state.from;
+  void ReplaceSelection(const std::wstring& text) {
+    long from = 0, to = 0;
+    m_buffer.GetSelection(&from, &to);
+    m_buffer.Replace(from, to, text);
   }
 
-  EditorState m_state;
+  test::FakeEditorBuffer m_buffer;
   UndoSnapshot m_undo;
-  int m_taken = 0;
 };
 
 TEST(UndoSnapshotTest, TypedRunIsOneOperationUntilTheCaretMovesAndUndoToggles) {
@@ -71,8 +85,8 @@ TEST(UndoSnapshotTest, TypedRunIsOneOperationUntilTheCaretMovesAndUndoToggles) {
   editor.MoveTo(7, 7);
   editor.Type(L"\n");
   editor.Type(L"X");
-  // One state kept per operation: the run's later characters copy nothing.
-  EXPECT_EQ(editor.StatesTaken(), 2);
+  // Typing reads nothing of the text: the run only widens the kept stretch.
+  EXPECT_EQ(editor.CharactersRead(), 0u);
   EXPECT_EQ(editor.Text(), L"MOV END\nX");
 
   editor.Undo();
@@ -128,6 +142,26 @@ TEST(UndoSnapshotTest, ClearLeavesNothingToUndoAndTheNextEditStartsAfresh) {
   editor.Type(L"C");
   editor.Undo();
   EXPECT_EQ(editor.Text(), L"AB");
+}
+
+TEST(UndoSnapshotTest, ChangesNoEditAnnouncedAreUndoneWithTheOperationTheyFellInto) {
+  Editor editor(L"MOV M1,5\nDELAY 500\nEND");
+  editor.MoveTo(8, 8);
+  editor.Type(L"0");
+  // Dropped text on either side of the typed stretch and far from it.
+  editor.Drop(0, L"A");
+  editor.Drop(editor.Text().size(), L"Z");
+  editor.Drop(6, L"B");
+  EXPECT_EQ(editor.Text(), L"AMOV MB1,50\nDELAY 500\nENDZ");
+  editor.Undo();
+  EXPECT_EQ(editor.Text(), L"MOV M1,5\nDELAY 500\nEND");
+  EXPECT_EQ(editor.State().from, 8);
+  editor.Undo();
+  EXPECT_EQ(editor.Text(), L"AMOV MB1,50\nDELAY 500\nENDZ");
+  // After an Undo, nothing announced: a drop joins the state Undo gives back.
+  editor.Drop(0, L"Q");
+  editor.Undo();
+  EXPECT_EQ(editor.Text(), L"MOV M1,5\nDELAY 500\nEND");
 }
 
 }  // namespace

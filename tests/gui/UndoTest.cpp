@@ -1,6 +1,7 @@
 // The Edit menu's Undo with real key presses: it takes back the last edit
 // operation, a second Undo gives it back, and New leaves nothing to undo.
 
+#include <wx/clipbrd.h>
 #include <wx/uiaction.h>
 
 #include "GuiTestSupport.h"
@@ -87,6 +88,23 @@ TEST_F(UndoTest, BackspaceRunsCutsAndPastesAreUndoneEachOnItsOwn) {
   ASSERT_TRUE(TextAfterKey('V', wxMOD_CONTROL, "DELAY 100DELAY")) << View()->GetValue();
   ASSERT_TRUE(TextAfterKey('V', wxMOD_CONTROL, "DELAY 100DELAYDELAY")) << View()->GetValue();
   EXPECT_TRUE(TextAfterKey('Z', wxMOD_CONTROL, "DELAY 100DELAY")) << View()->GetValue();
+}
+
+// Paste is enabled from the clipboard's own notice that it changed hands,
+// whoever put text there or took it away.
+TEST_F(UndoTest, PasteIsEnabledExactlyWhileTheClipboardHoldsText) {
+  {
+    wxClipboardLocker clipboard;
+    ASSERT_FALSE(!clipboard);
+    wxTheClipboard->SetData(new wxTextDataObject("DELAY 5"));
+  }
+  EXPECT_TRUE(PumpUntil([&] { return IsCommandEnabled(m_pFrame, ID_EDIT_PASTE); }, 3000));
+  {
+    wxClipboardLocker clipboard;
+    ASSERT_FALSE(!clipboard);
+    wxTheClipboard->Clear();
+  }
+  EXPECT_TRUE(PumpUntil([&] { return !IsCommandEnabled(m_pFrame, ID_EDIT_PASTE); }, 3000));
 }
 
 }  // namespace

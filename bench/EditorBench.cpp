@@ -1,0 +1,135 @@
+// What a typed character costs the desktop program, beside what it costs the
+// same GTK text control in a bare frame, under a display (run it with
+// xvfb-run). Each character goes the whole way: a key press through the X
+// server, the control's own insertion, the program's handlers and the idle
+// update of menus and toolbar that follows. CPU time is the measure; the
+// wall time waits on the X server.
+//   BM_TypeIntoView/N      the program's editor holding a text of N bytes
+//                          on disk (0, or the limit less room for what is
+//                          typed);
+//   BM_TypeIntoBareControl/N  a frame holding only the control, same text.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "common/EditorText.h"
+#include "support/TempDir.h"
+#include "ui/CMainFrame.h"
+#include "ui/CVelkorApp.h"
+#include "ui/CVelkorView.h"
+
+namespace {
+
+constexpr int TYPED_PER_RUN = 200;
+constexpr int RUNS = 5;
+// Room for every character typed in all runs, so none is refused.
+constexpr std::size_t LARGE_TEXT = velkor::EDITOR_TEXT_LIMIT - 4 * TYPED_PER_RUN * RUNS;
+
+// Lines of 78 letters and a line break (80 bytes on disk each), up to
+// `bytes` bytes on disk.
+std::string TextOfDiskLength(std::size_t bytes) {
+  constexpr std::size_t LINE_ON_DISK = 80;
+  const std::string line = std::string(78, 'A') + "\n";
+  std::string text;
+  std::size_t onDisk = 0;
+  for (; onDisk + LINE_ON_DISK <= bytes; onDisk += LINE_ON_DISK) text += line;
+  return text.append(bytes - onDisk, 'A');
+}
+
+// Runs the event loop until the next idle event has been handled, which
+// also runs the update of menus and toolbar.
+void RunUntilIdle(wxWindow* window) {
+  wxGUIEventLoop loop;
+  auto exitOnIdle = [&loop](wxIdleEvent& event) {
+    event.Skip();
+    loop.ScheduleExit();
+  };
+  window->Bind(wxEVT_IDLE, exitOnIdle);
+  wxWakeUpIdle();
+  loop.Run();
+  window->Unbind(wxEVT_IDLE, exitOnIdle);
+}
+
+// Presses one key and waits until the control holds one character more and
+// the idle time after it has passed.
+bool TypeOneCharacter(wxUIActionSimulator& input, wxTextCtrl* control) {
+  const long before = control->GetLastPosition();
+  input.Char('x');
+  for (int round = 0; round < 2000 && control->GetLastPosition() == before; ++round) {
+    wxTheApp->Yield(true);
+    if (control->GetLastPosition() == before) wxMilliSleep(1);
+  }
+  RunUntilIdle(control);
+  return control->GetLastPosition() == before + 1;
+}
+
+void TypeRun(benchmark::State& state, wxTextCtrl* control) {
+  const long middle = control->GetLastPosition() / 2;
+  control->SetFocus();
+  control->SetInsertionPoint(middle);
+  RunUntilIdle(control);
+  wxUIActionSimulator input;
+  for (auto _ : state) {
+    if (!TypeOneCharacter(input, control)) {
+      state.SkipWithError("the character did not arrive");
+      break;
+    }
+  }
+}
+
+void BM_TypeIntoView(benchmark::State& state) {
+  wxArrayString arguments;
+  arguments.Add("-Embedding");
+  TheApp().Start(arguments);
+  CMainFrame* frame = TheApp().GetMainFrame();
+  frame->GetView()->SetEditorText(TextOfDiskLength(static_cast<std::size_t>(state.range(0))));
+  frame->Raise();
+  RunUntilIdle(frame);
+  TypeRun(state, frame->GetView());
+  frame->GetView()->SetModified(false);
+  frame->Destroy();
+  wxTheApp->Yield(true);
+}
+BENCHMARK(BM_TypeIntoView)->Arg(0)->Arg(LARGE_TEXT)->Unit(benchmark::kMillisecond)->Iterations(TYPED_PER_RUN)
+    ->Repetitions(RUNS)->ReportAggregatesOnly(true);
+
+void BM_TypeIntoBareControl(benchmark::State& state) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "bare", wxDefaultPosition, wxSize(800, 600));
+  auto* control = new wxTextCtrl(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                 wxTE_MULTILINE | wxTE_BESTWRAP | wxTE_NOHIDESEL | wxTE_PROCESS_TAB | wxVSCROLL |
+                                     wxBORDER_NONE);
+  control->ChangeValue(wxString::FromUTF8(TextOfDiskLength(static_cast<std::size_t>(state.range(0)))));
+  frame->Show();
+  frame->Raise();
+  RunUntilIdle(frame);
+  TypeRun(state, control);
+  frame->Destroy();
+  wxTheApp->Yield(true);
+}
+BENCHMARK(BM_TypeIntoBareControl)->Arg(0)->Arg(LARGE_TEXT)->Unit(benchmark::kMillisecond)
+    ->Iterations(TYPED_PER_RUN)->Repetitions(RUNS)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  velkor::test::TempDir config;
+  ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+  wxApp::SetInstance(new CVelkorApp);
+  if (!wxEntryStart(argc, argv)) {
+    std::fprintf(stderr, "cannot start wxWidgets: is there a display?\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  wxEntryCleanup();
+  return 0;
+}
