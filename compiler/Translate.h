@@ -55,4 +55,9 @@ CompileOutcome CompileProgram(const std::string& source, const std::string& targ
 // after MAX_PROGRAM_LINES + 1 lines, enough to tell that a program is too long.
 std::vector<std::string> SplitProgramLines(const std::string& source);
 
+// The 1-based source line that holds program line `programLine` (1-based;
+// blank and comment lines are no program lines), counting lines at LF as
+// SplitProgramLines does; 0 when the source has fewer program lines.
+int SourceLineOfProgramLine(const std::string& source, int programLine);
+
 }  // namespace velkor

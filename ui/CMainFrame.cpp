@@ -1,5 +1,7 @@
 #include "ui/CMainFrame.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/filedlg.h>
@@ -162,6 +164,33 @@ const Indicator INDICATORS[] = {
     {PANE_SCROLL, WXK_SCROLL, "滚动"},
 };
 
+// GTK gives an item with a stock id that names no shortcut of its own the
+// stock one: Exit would answer Ctrl+Q, Save As Shift+Ctrl+S. Only the
+// shortcuts the menu texts show (and the accelerator table) reach a command.
+void DropStockShortcuts(wxMenuItem* item) {
+  if (item->GetItemLabel().Contains('\t') || item->GetMenuItem() == nullptr) return;
+  struct Shortcut {
+    GtkAccelGroup* group;
+    GtkAccelKey key;
+  };
+  std::vector<Shortcut> shortcuts;
+  GList* closures = gtk_widget_list_accel_closures(item->GetMenuItem());
+  for (GList* entry = closures; entry != nullptr; entry = entry->next) {
+    auto* closure = static_cast<GClosure*>(entry->data);
+    GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
+    if (group == nullptr) continue;
+    const GtkAccelKey* key = gtk_accel_group_find(
+        group, [](GtkAccelKey*, GClosure* found, gpointer wanted) -> gboolean { return found == wanted; },
+        closure);
+    if (key != nullptr) shortcuts.push_back({group, *key});
+  }
+  g_list_free(closures);
+  for (const Shortcut& shortcut : shortcuts) {
+    gtk_widget_remove_accelerator(item->GetMenuItem(), shortcut.group, shortcut.key.accel_key,
+                                  shortcut.key.accel_mods);
+  }
+}
+
 constexpr std::size_t RECENT_FILE_LABEL_LENGTH = 30;
 
 // A long path shown in the File menu keeps its file name and as many of the
@@ -230,6 +259,9 @@ void CMainFrame::CreateMenuBar() {
     menuBar->Append(menu, U8(popup.title));
   }
   SetMenuBar(menuBar);
+  for (std::size_t i = 0; i < menuBar->GetMenuCount(); ++i) {
+    for (wxMenuItem* item : menuBar->GetMenu(i)->GetMenuItems()) DropStockShortcuts(item);
+  }
 }
 
 void CMainFrame::CreateToolBarFromStrip() {

@@ -1,5 +1,7 @@
 #include "ui/CSplashWnd.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -25,9 +27,12 @@ void CSplashWnd::ShowSplash(wxWindow* owner, const wxString& imagePath) {
 
 CSplashWnd::CSplashWnd(wxWindow* owner, const wxBitmap& picture)
     : wxFrame(owner, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-              wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT),
+              wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxSTAY_ON_TOP),
       m_bitmap(picture),
       m_timer(this, 1) {
+  // A window manager keeps a start-up picture above the frame that opens
+  // after it, where it would otherwise give the new frame the top.
+  gtk_window_set_type_hint(GTK_WINDOW(GetHandle()), GDK_WINDOW_TYPE_HINT_SPLASHSCREEN);
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetClientSize(m_bitmap.GetWidth(), m_bitmap.GetHeight());
   // Centred on the screen: the owner frame is not shown yet.

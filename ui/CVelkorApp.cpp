@@ -4,6 +4,8 @@
 
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/xrc/xmlres.h>
 
@@ -58,6 +60,7 @@ bool CVelkorApp::Start(const wxArrayString& arguments) {
     }
   }
   CSplashWnd::EnableSplash(showSplash);
+  UseChineseTexts();
   LoadResources();
 
   m_pMainFrame = new CMainFrame();
@@ -75,6 +78,17 @@ bool CVelkorApp::Start(const wxArrayString& arguments) {
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->Raise();
   m_pMainFrame->Update();
   return true;
+}
+
+// Our own texts are Chinese, so the toolkit's must be too (message box
+// buttons, file choosers, print dialogs), whatever the user's locale: wx's
+// catalog for its own texts, and the zh_CN locale for GTK's. Where the system
+// lacks that locale, wx's texts are still Chinese and GTK's stay English.
+void CVelkorApp::UseChineseTexts() {
+  if (m_pLocale) return;
+  wxLogNull quiet;  // a missing locale is no reason to bother the user
+  m_pLocale = std::make_unique<wxLocale>();
+  m_pLocale->Init(wxLANGUAGE_CHINESE_SIMPLIFIED, wxLOCALE_LOAD_DEFAULT);
 }
 
 void CVelkorApp::LoadResources() {

@@ -2,11 +2,14 @@
 // The application object: starts the program from its command line and
 // offers every event to the start-up picture first.
 
+#include <memory>
+
 #include <wx/app.h>
 #include <wx/arrstr.h>
 #include <wx/cmndata.h>
 
 class CMainFrame;
+class wxLocale;
 
 class CVelkorApp : public wxApp {
  public:
@@ -33,9 +36,11 @@ class CVelkorApp : public wxApp {
 
  private:
   void LoadResources();
+  void UseChineseTexts();
 
   CMainFrame* m_pMainFrame = nullptr;
   wxPrintData m_printData;
+  std::unique_ptr<wxLocale> m_pLocale;
   bool m_bResourcesLoaded = false;
 };
 

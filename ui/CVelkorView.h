@@ -107,6 +107,10 @@ class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
   void OnTextChanged(wxCommandEvent& event);
 
   void SetLineNumberText(int row);
+  void ShowMessageWithReason(const std::string& text, const std::string& reason);
+  // Writes `text` into the status bar's message pane.
+  void ShowStatus(const char* text);
+  void ShowFaultyLine();
   void PasteWithinLimit();
   void InsertWithinLimit(const wxString& text);
   std::size_t RoomForInsertion() const;
