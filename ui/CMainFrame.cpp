@@ -4,6 +4,7 @@
 
 #include <wx/accel.h>
 #include <wx/artprov.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -193,6 +194,8 @@ void DropStockShortcuts(wxMenuItem* item) {
 
 constexpr std::size_t RECENT_FILE_LABEL_LENGTH = 30;
 
+const wxSize FRAME_SIZE(760, 560);
+
 // A long path shown in the File menu keeps its file name and as many of the
 // folders before it as fit, with "..." for the rest.
 wxString AbbreviatedPath(const wxString& path) {
@@ -211,7 +214,7 @@ wxString AbbreviatedPath(const wxString& path) {
 }  // namespace
 
 CMainFrame::CMainFrame()
-    : wxFrame(nullptr, wxID_ANY, U8(APP_TITLE), wxDefaultPosition, wxSize(760, 560)),
+    : wxFrame(nullptr, wxID_ANY, U8(APP_TITLE), wxDefaultPosition, FRAME_SIZE),
       m_pDocument(std::make_unique<CVelkorDoc>(this)) {
   const wxString icon = CVelkorApp::ResourcePath("velkorpc.png");
   if (!icon.empty()) SetIcon(wxIcon(icon, wxBITMAP_TYPE_PNG));
@@ -330,6 +333,14 @@ bool CMainFrame::TryBefore(wxEvent& event) {
     return true;
   }
   return wxFrame::TryBefore(event);
+}
+
+void CMainFrame::CentreOnceManaged() {
+  // wx believes the frame is where it asked, so it would not move it again.
+  // Its size may still be the sliver the manager first gave it.
+  const wxSize size = FRAME_SIZE;
+  const wxRect area = wxDisplay(wxDisplay::GetFromWindow(this)).GetClientArea();
+  gtk_window_move(GTK_WINDOW(GetHandle()), area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
 }
 
 bool CMainFrame::NewDocument() {

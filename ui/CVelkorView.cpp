@@ -104,6 +104,18 @@ CVelkorView::CVelkorView(wxWindow* parent, CVelkorDoc* document)
     gtk_text_view_set_left_margin(view, TEXT_MARGIN_PIXELS);
     gtk_text_view_set_right_margin(view, TEXT_MARGIN_PIXELS);
   }
+  Bind(wxEVT_SIZE, &CVelkorView::OnSize, this);
+}
+
+// Under a window manager the frame opens at a sliver of its size and then
+// grows; the text scrolled to show the caret in the sliver would stay
+// scrolled by a row. A caret at the start keeps the first line in view.
+void CVelkorView::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  if (GetInsertionPoint() != 0) return;
+  CallAfter([this] {
+    if (GetInsertionPoint() == 0) ShowPosition(0);
+  });
 }
 
 void CVelkorView::BindCommands() {

@@ -105,6 +105,7 @@ class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
   void OnPaste(wxClipboardTextEvent& event);
   void OnCut(wxClipboardTextEvent& event);
   void OnTextChanged(wxCommandEvent& event);
+  void OnSize(wxSizeEvent& event);
 
   void SetLineNumberText(int row);
   void ShowMessageWithReason(const std::string& text, const std::string& reason);

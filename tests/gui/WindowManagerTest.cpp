@@ -5,16 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
+#include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/image.h>
 
 #include "GuiTestSupport.h"
+#include "WindowManagerProbe.h"
 #include "ui/CMainFrame.h"
 #include "ui/CSplashWnd.h"
 #include "ui/CVelkorApp.h"
@@ -23,21 +22,6 @@
 
 namespace velkor::test {
 namespace {
-
-// Whether a window manager has announced itself on the display.
-bool WindowManagerRunning() {
-  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                     &after, &data);
-  const bool running = data != nullptr && count == 1;
-  if (data != nullptr) XFree(data);
-  return running;
-}
 
 class WindowManagerTest : public GuiTest {
  protected:
