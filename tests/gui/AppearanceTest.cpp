@@ -152,7 +152,7 @@ TEST_F(AppearanceTest, SavePromptButtonsAreChineseUnderTheCLocale) {
     gtk_dialog_response(box, GTK_RESPONSE_CANCEL);
   });
   RunCommand(m_pFrame, ID_FILE_NEW);
-  EXPECT_EQ(buttons, (std::vector<std::string>{"是", "否", "取消"}));
+  EXPECT_EQ(buttons, (std::vector<std::string>{"是(Y)", "否(N)", "取消(C)"}));
   EXPECT_EQ(m_pFrame->GetTitle().utf8_string(), "无标题 - VelkorPC");  // cancelled: the text stays
 }
 
