@@ -121,6 +121,7 @@ std::vector<std::string> SplitProgramLines(const std::string& source) {
 }
 
 int SourceLineOfProgramLine(const std::string& source, int programLine) {
+  if (programLine <= 0) return 0;
   int found = 0;
   int counted = 0;
   ForEachProgramLine(source, [&](int sourceLine, const std::string&) {

@@ -103,6 +103,36 @@ std::vector<std::string> GtkShortcuts(wxMenuItem* item) {
   return names;
 }
 
+// A file chooser: records its title, whether it saves (a typed name is
+// accepted) and whether it would ask before replacing a file; cancels.
+class RecordChooser : public wxExpectModalBase<wxFileDialog, RecordChooser> {
+ public:
+  struct Seen {
+    std::string title;
+    bool save;
+    bool asksToReplace;
+    bool operator==(const Seen&) const = default;
+  };
+  explicit RecordChooser(std::vector<Seen>* seen) : m_seen(seen) {}
+
+ protected:
+  int OnInvoked(wxFileDialog* dialog) const override {
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog->m_widget);
+    const gchar* title = gtk_window_get_title(GTK_WINDOW(dialog->m_widget));
+    m_seen->push_back({title != nullptr ? title : "",
+                       gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE,
+                       gtk_file_chooser_get_do_overwrite_confirmation(chooser) != FALSE});
+    return wxID_CANCEL;
+  }
+
+ private:
+  std::vector<Seen>* m_seen;
+};
+
+void PrintTo(const RecordChooser::Seen& seen, std::ostream* out) {
+  *out << seen.title << (seen.save ? " save" : " open") << (seen.asksToReplace ? " asks" : "");
+}
+
 class AppearanceTest : public GuiTest {
  protected:
   void StartWith(const std::string& text) {
@@ -136,6 +166,30 @@ TEST_F(AppearanceTest, EveryCellNameAndValueBoxShowsItsWholeText) {
     RunCommand(m_pFrame, ID_SET_BYTE);
   }
   EXPECT_EQ(tooSmall, std::vector<std::string>());
+}
+
+TEST_F(AppearanceTest, FileChoosersHaveChineseTitlesAndTakeWhatTheirBoxesNeed) {
+  for (const char* name : {"IDD_SET_BYTE", "IDD_LOAD_CUT"}) GTestModalHook::RealDialogs().insert(name);
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  std::vector<RecordChooser::Seen> seen;
+  auto browseIn = [this](std::function<wxDialog*()> window, const char* button) {
+    WhenShown([window] { return window() != nullptr && window()->IsShown(); }, [window, button] {
+      ClickButton(window(), button);
+      window()->EndModal(wxID_CANCEL);
+    });
+  };
+  browseIn([this] { return View()->m_dlgSetByte.GetWindow(); }, "IDC_CHAR_BROWSE");
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_SET_BYTE), RecordChooser(&seen));
+  browseIn([this] { return View()->m_dlgLoadCut.GetWindow(); }, "IDC_CUT_BROWSE");
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_LOAD_CUT), RecordChooser(&seen));
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_FILE_OPEN), RecordChooser(&seen));
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_FILE_SAVE_AS), RecordChooser(&seen));
+  EXPECT_EQ(seen, (std::vector<RecordChooser::Seen>{
+                      {"选择字符文件", true, false},  // an existing table loads without a question
+                      {"选择CUT文件", true, false},  // a name that does not exist yet is taken
+                      {"打开", false, false},
+                      {"另存为", true, true},
+                  }));
 }
 
 TEST_F(AppearanceTest, SavePromptButtonsAreChineseUnderTheCLocale) {
