@@ -12,7 +12,8 @@ namespace {
 const wxSize PROCESS_DLG_SIZE(170, 15);  // dialog units
 
 // A window manager gives a dialog minimise, maximise and close boxes unless
-// told otherwise; this window has its caption and nothing else.
+// told otherwise; this window has its caption and nothing else. Told once it
+// is shown: wx sets the window's decorations itself on the way.
 void KeepCaptionOnly(wxDialog* dialog) {
   GtkWidget* widget = dialog->GetHandle();
   gtk_window_set_deletable(GTK_WINDOW(widget), FALSE);
@@ -54,9 +55,9 @@ void CProcessDlg::Create(wxWindow* owner) {
   m_nStep = 1;
   m_nPos = 0;
   ShowPos();
-  KeepCaptionOnly(dialog);
   StandOver(dialog, owner);
   dialog->Show();
+  KeepCaptionOnly(dialog);
 }
 
 void CProcessDlg::Destroy() {

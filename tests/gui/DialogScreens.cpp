@@ -113,13 +113,18 @@ void FillRegisters(wxDialog* dialog) {
   for (int i = 0; i < 12; ++i) SetText(dialog, wxString::Format("IDC_PAR_VALUE%d", i).c_str(), "-88888888");
 }
 
-void ShowProgressOver(wxDialog* download) {
+wxRect g_downloadPlace;
+
+// During a transfer the download dialog is hidden and the progress window
+// stands in its place: a hidden window at that place is its owner here.
+void ShowProgress(CMainFrame* frame) {
+  wxDialog hidden(frame, wxID_ANY, wxEmptyString, g_downloadPlace.GetPosition(), g_downloadPlace.GetSize());
   CProcessDlg progress;
-  progress.Create(download);
+  progress.Create(&hidden);
   progress.SetRange(64);
   for (int i = 0; i < 40; ++i) progress.Step();
   Pump(300);
-  Snap("progress");  // during a transfer the dialog is hidden under it
+  Snap("progress");
   progress.Destroy();
 }
 
@@ -127,7 +132,9 @@ void PhotographAll(CMainFrame* frame) {
   CVelkorView* view = frame->GetView();
   Snap("main");
   WhileUp("serial-settings", [&] { Command(frame, ID_SET_SERIES); });
-  WhileUp("download-program", [&] { Command(frame, ID_DOWN_PRO); }, ShowProgressOver);
+  WhileUp("download-program", [&] { Command(frame, ID_DOWN_PRO); },
+          [](wxDialog* dialog) { g_downloadPlace = dialog->GetScreenRect(); });
+  ShowProgress(frame);
   WhileUp("download-params", [&] { Command(frame, ID_DOWN_PAR); });
   WhileUp("download-screen", [&] { Command(frame, ID_DOWN_BYTE); });
   WhileUp("register-settings", [&] { Command(frame, ID_SET_PAR); }, FillRegisters);
