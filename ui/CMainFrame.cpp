@@ -336,11 +336,19 @@ bool CMainFrame::TryBefore(wxEvent& event) {
 }
 
 void CMainFrame::CentreOnceManaged() {
-  // wx believes the frame is where it asked, so it would not move it again.
-  // Its size may still be the sliver the manager first gave it.
-  const wxSize size = FRAME_SIZE;
-  const wxRect area = wxDisplay(wxDisplay::GetFromWindow(this)).GetClientArea();
-  gtk_window_move(GTK_WINDOW(GetHandle()), area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
+  // Mapped means placed: a move asked for after that is the manager's to
+  // carry out, not to overrule. Once only: later the user places the frame.
+  auto centre = [](GtkWidget* widget, GdkEvent*, gpointer self) -> gboolean {
+    g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, self);
+    auto* frame = static_cast<CMainFrame*>(self);
+    // wx believes the frame is where it asked, so it would not move it
+    // again; its size may still be the sliver the manager first gave it.
+    const wxRect area = wxDisplay(wxDisplay::GetFromWindow(frame)).GetClientArea();
+    gtk_window_move(GTK_WINDOW(widget), area.x + (area.width - FRAME_SIZE.x) / 2,
+                    area.y + (area.height - FRAME_SIZE.y) / 2);
+    return FALSE;
+  };
+  g_signal_connect(GetHandle(), "map-event", G_CALLBACK(+centre), this);
 }
 
 bool CMainFrame::NewDocument() {

@@ -26,7 +26,7 @@ class CMainFrame : public wxFrame {
   bool NewDocument();
   // A window manager places a new frame where it sees room, which with the
   // start-up picture up is a corner: asks for the centre again once the
-  // manager has taken the frame on.
+  // manager has mapped the frame. Call before showing it.
   void CentreOnceManaged();
   // Opens `path` in the editor, after the save prompt. False when the user
   // cancelled or the file could not be opened (the user has been told why,

@@ -72,8 +72,8 @@ bool CVelkorApp::Start(const wxArrayString& arguments) {
     return false;
   }
   SetTopWindow(m_pMainFrame);
+  m_pMainFrame->CentreOnceManaged();
   m_pMainFrame->Show();
-  m_pMainFrame->CallAfter(&CMainFrame::CentreOnceManaged);
   // Shown after it, the frame would cover the picture where no window
   // manager keeps an owned window above its owner.
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->Raise();

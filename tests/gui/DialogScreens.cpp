@@ -130,7 +130,7 @@ void ShowProgress(CMainFrame* frame) {
 
 void PhotographAll(CMainFrame* frame) {
   CVelkorView* view = frame->GetView();
-  Snap("main");
+  Snap("frame");
   WhileUp("serial-settings", [&] { Command(frame, ID_SET_SERIES); });
   WhileUp("download-program", [&] { Command(frame, ID_DOWN_PRO); },
           [](wxDialog* dialog) { g_downloadPlace = dialog->GetScreenRect(); });
