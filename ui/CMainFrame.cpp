@@ -341,14 +341,20 @@ void CMainFrame::CentreOnceManaged() {
   auto centre = [](GtkWidget* widget, GdkEvent*, gpointer self) -> gboolean {
     g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, self);
     auto* frame = static_cast<CMainFrame*>(self);
-    // wx believes the frame is where it asked, so it would not move it
-    // again; its size may still be the sliver the manager first gave it.
-    const wxRect area = wxDisplay(wxDisplay::GetFromWindow(frame)).GetClientArea();
-    gtk_window_move(GTK_WINDOW(widget), area.x + (area.width - FRAME_SIZE.x) / 2,
-                    area.y + (area.height - FRAME_SIZE.y) / 2);
+    frame->MoveToCentre();
+    // The manager may still be busy placing it: once more when it is done.
+    frame->CallAfter(&CMainFrame::MoveToCentre);
     return FALSE;
   };
   g_signal_connect(GetHandle(), "map-event", G_CALLBACK(+centre), this);
+}
+
+void CMainFrame::MoveToCentre() {
+  // wx believes the frame is where it asked, so it would not move it again;
+  // its size may still be the sliver the manager first gave it.
+  const wxRect area = wxDisplay(wxDisplay::GetFromWindow(this)).GetClientArea();
+  gtk_window_move(GTK_WINDOW(GetHandle()), area.x + (area.width - FRAME_SIZE.x) / 2,
+                  area.y + (area.height - FRAME_SIZE.y) / 2);
 }
 
 bool CMainFrame::NewDocument() {

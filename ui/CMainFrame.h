@@ -28,6 +28,7 @@ class CMainFrame : public wxFrame {
   // start-up picture up is a corner: asks for the centre again once the
   // manager has mapped the frame. Call before showing it.
   void CentreOnceManaged();
+  void MoveToCentre();
   // Opens `path` in the editor, after the save prompt. False when the user
   // cancelled or the file could not be opened (the user has been told why,
   // and the editor holds what it held).
