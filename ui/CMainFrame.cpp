@@ -350,11 +350,14 @@ void CMainFrame::CentreOnceManaged() {
 }
 
 void CMainFrame::MoveToCentre() {
-  // wx believes the frame is where it asked, so it would not move it again;
-  // its size may still be the sliver the manager first gave it.
+  // Its size may still be the sliver the manager first gave it. wx's idea of
+  // the frame's place may be the manager's corner or the centre it asked for
+  // before; passing through a neighbouring point makes it ask again and
+  // keeps its idea right for the dialogs centred on the frame.
   const wxRect area = wxDisplay(wxDisplay::GetFromWindow(this)).GetClientArea();
-  gtk_window_move(GTK_WINDOW(GetHandle()), area.x + (area.width - FRAME_SIZE.x) / 2,
-                  area.y + (area.height - FRAME_SIZE.y) / 2);
+  const wxPoint centre(area.x + (area.width - FRAME_SIZE.x) / 2, area.y + (area.height - FRAME_SIZE.y) / 2);
+  Move(centre + wxPoint(1, 0));
+  Move(centre);
 }
 
 bool CMainFrame::NewDocument() {

@@ -114,7 +114,9 @@ void CVelkorView::OnSize(wxSizeEvent& event) {
   event.Skip();
   if (GetInsertionPoint() != 0) return;
   CallAfter([this] {
-    if (GetInsertionPoint() == 0) ShowPosition(0);
+    if (GetInsertionPoint() != 0) return;
+    GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(GetHandle()));
+    gtk_adjustment_set_value(vertical, gtk_adjustment_get_lower(vertical));
   });
 }
 
