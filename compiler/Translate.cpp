@@ -78,12 +78,13 @@ CompileOutcome CompileLines(const std::vector<std::string>& lines, const std::st
   return {MISSING_END_MESSAGE, true, RESULT_OK, 0, {}};
 }
 
-}  // namespace
-
-std::vector<std::string> SplitProgramLines(const std::string& source) {
-  std::vector<std::string> lines;
+// Walks the source lines of `source` in order and hands `take` each one that
+// is a program line: its 1-based source line number and its prepared text.
+// Stops when `take` returns false.
+template <typename Take>
+void ForEachProgramLine(const std::string& source, Take take) {
   std::string_view rest(source);
-  while (!rest.empty() && lines.size() <= static_cast<std::size_t>(MAX_PROGRAM_LINES)) {
+  for (int sourceLine = 1; !rest.empty(); ++sourceLine) {
     const std::size_t lf = rest.find('\n');
     std::string_view line = rest.substr(0, lf);
     rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
@@ -91,28 +92,33 @@ std::vector<std::string> SplitProgramLines(const std::string& source) {
     // last character instead of losing it with the CR that is not there.
     if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::string prepared = PrepareLine(line);
-    if (!prepared.empty()) lines.push_back(std::move(prepared));
+    if (!prepared.empty() && !take(sourceLine, std::move(prepared))) return;
   }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitProgramLines(const std::string& source) {
+  std::vector<std::string> lines;
+  ForEachProgramLine(source, [&lines](int, std::string prepared) {
+    lines.push_back(std::move(prepared));
+    return lines.size() <= static_cast<std::size_t>(MAX_PROGRAM_LINES);
+  });
   return lines;
 }
 
 int SourceLineOfProgramLine(const std::string& source, int programLine) {
-  std::string_view rest(source);
-  int sourceLine = 0;
+  if (programLine <= 0) return 0;
   int lastProgramSourceLine = 0;
-  int programLinesSeen = 0;
-  // Cut and prepared as SplitProgramLines does, counting as it goes.
-  while (!rest.empty()) {
-    ++sourceLine;
-    const std::size_t lf = rest.find('\n');
-    std::string_view line = rest.substr(0, lf);
-    rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
-    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (PrepareLine(line).empty()) continue;
+  int found = 0;
+  int counted = 0;
+  ForEachProgramLine(source, [&](int sourceLine, const std::string&) {
     lastProgramSourceLine = sourceLine;
-    if (++programLinesSeen == programLine) return sourceLine;
-  }
-  return lastProgramSourceLine + 1;
+    if (++counted < programLine) return true;
+    found = sourceLine;
+    return false;
+  });
+  return found > 0 ? found : lastProgramSourceLine + 1;
 }
 
 CompileOutcome CompileProgram(const std::string& source, const std::string& targetPath) {

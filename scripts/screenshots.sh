@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Screenshots of VelkorPC under Xvfb: the start-up picture, the main window
-# with a program open, the compile dialog (opened with F8) and, connected to
-# velkor-sim, the program download dialog.
+# Screenshots of VelkorPC under Xvfb, without and with a window manager
+# (openbox): the start-up picture, the main window with a program open, and
+# every dialog (serial settings, the three downloads, progress, register
+# settings, display characters, cut file, compile, info window, About, a file
+# chooser, the save prompt).
 # Usage: scripts/screenshots.sh [OUTPUT_DIR]   (default build/screenshots)
 #        scripts/screenshots.sh --docs         the README's pictures in docs/
-# The program is taken from $VELKOR_BUILD/ui/VelkorPC (default build/), and
-# built there first when it is missing.
+#   OUTPUT_DIR/*.png          bare Xvfb: splash, main, compile-dialog
+#   OUTPUT_DIR/bare/*.png     every dialog, bare Xvfb
+#   OUTPUT_DIR/wm/*.png       splash, main window and every dialog under openbox
+# The programs are taken from $VELKOR_BUILD (default build/), and built there
+# first when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Runs inside the virtual display: scripts/screenshots.sh --inside PROGRAM OUT
-inner() {
+# The start-up picture and the main window, then the compile dialog (F8).
+main_window() {
   local program="$1" out="$2"
   "$program" examples/blink.qzc &
   local pid=$!
@@ -22,13 +27,12 @@ inner() {
   window="$(xdotool search --sync --name 'blink.qzc - VelkorPC' | head -1)"
   xdotool windowfocus "$window"
   xdotool key F8
-  sleep 1      # the dialog comes up; no window manager names it for xdotool
+  sleep 1
   import -window root "$out/compile-dialog.png"
   xdotool key Escape
   sleep 0.3
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  connected "$program" "$out"
 }
 
 # Connects to velkor-sim through the Controller session menu (first item
@@ -56,8 +60,24 @@ connected() {
   kill "$pid" "$sim"
   wait "$pid" "$sim" 2>/dev/null || true
 }
+
+# Runs inside the virtual display: scripts/screenshots.sh --inside PROGRAM SCREENS OUT
+inner() {
+  local program="$1" screens="$2" out="$3"
+  mkdir -p "$out/bare" "$out/wm"
+  main_window "$program" "$out"
+  connected "$program" "$out"
+  "$screens" "$out/bare" examples/blink.qzc
+  openbox --sm-disable &
+  local wm=$!
+  sleep 1
+  main_window "$program" "$out/wm"
+  "$screens" "$out/wm" examples/blink.qzc
+  kill "$wm"
+  wait "$wm" 2>/dev/null || true
+}
 if [ "${1:-}" = "--inside" ]; then
-  inner "$2" "$3"
+  inner "$2" "$3" "$4"
   exit 0
 fi
 
@@ -85,14 +105,15 @@ fi
 out="$(realpath -m "${1:-build/screenshots}")"
 build="${VELKOR_BUILD:-build}"
 program="$build/ui/VelkorPC"
-if [ ! -x "$program" ]; then
+screens="$build/tests/gui/velkor_dialog_screens"
+if [ ! -x "$program" ] || [ ! -x "$screens" ]; then
   cmake -S . -B "$build" >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target VelkorPC
+  cmake --build "$build" -j "$(nproc)" --target VelkorPC velkor_dialog_screens
 fi
 [ -x "$build/sim/velkor-sim" ] || cmake --build "$build" -j "$(nproc)" --target velkor-sim velkor
 mkdir -p "$out"
 config="$(mktemp -d)"
 trap 'rm -rf "$config"' EXIT
 
-XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1024x768x24 -br" bash "$0" --inside "$program" "$out"
-ls "$out"
+XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1024x768x24 -br" bash "$0" --inside "$program" "$screens" "$out"
+ls -R "$out"

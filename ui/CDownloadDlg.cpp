@@ -5,6 +5,8 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ui/CCompactStyle.h"
+
 namespace {
 // The dialog's modal run ended because it hid itself for its transfer.
 constexpr int ID_TRANSFERRING = wxID_HIGHEST + 100;
@@ -20,6 +22,7 @@ int CDownloadDlg::DoModal(wxWindow* parent) {
   wxDialog dialog;
   if (!wxXmlResource::Get()->LoadDialog(&dialog, parent, ResourceName())) return wxID_CANCEL;
   dialog.SetClientSize(dialog.ConvertDialogToPixels(DialogSize()));
+  CCompactStyle::ApplyToTextBoxes(&dialog);
   dialog.CentreOnParent();
   dialog.Bind(wxEVT_BUTTON, &CDownloadDlg::OnBrowse, this, XRCID("IDC_BROWSE"));
   dialog.Bind(wxEVT_BUTTON, &CDownloadDlg::OnStart, this, XRCID("IDC_START"));
@@ -35,7 +38,7 @@ int CDownloadDlg::DoModal(wxWindow* parent) {
 }
 
 void CDownloadDlg::OnBrowse(wxCommandEvent&) {
-  wxFileDialog chooser(m_pWnd, wxEmptyString, wxEmptyString, wxEmptyString,
+  wxFileDialog chooser(m_pWnd, wxString::FromUTF8("打开"), wxEmptyString, wxEmptyString,
                        wxString::FromUTF8(BrowseFilter()), wxFD_OPEN);
   if (chooser.ShowModal() == wxID_OK) SetFilePath(chooser.GetPath().utf8_string());
   TransferToControls();

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ui/CCompactStyle.h"
 #include "ui/Resource.h"
 
 using velkor::ui::U8;
@@ -26,6 +27,7 @@ int CLoadCutDlg::DoModal(wxWindow* parent) {
   wxDialog dialog;
   if (!wxXmlResource::Get()->LoadDialog(&dialog, parent, "IDD_LOAD_CUT")) return wxID_CANCEL;
   dialog.SetClientSize(dialog.ConvertDialogToPixels(LOAD_CUT_DLG_SIZE));
+  CCompactStyle::ApplyToTextBoxes(&dialog);
   dialog.CentreOnParent();
   dialog.Bind(wxEVT_BUTTON, &CLoadCutDlg::OnBrowse, this, XRCID("IDC_CUT_BROWSE"));
   // The conversion behind "载入/转换" is not there yet: the click, and Enter
@@ -45,8 +47,9 @@ void CLoadCutDlg::Refresh() {
 }
 
 void CLoadCutDlg::OnBrowse(wxCommandEvent&) {
-  // Open mode: only an existing cut file can be loaded.
-  wxFileDialog chooser(m_pWnd, wxEmptyString, wxEmptyString, wxEmptyString, U8(CUT_FILTER), wxFD_OPEN);
+  // The box takes any name, also one that does not exist yet: a save
+  // chooser (without its replace prompt) lets the user type one.
+  wxFileDialog chooser(m_pWnd, U8("选择CUT文件"), wxEmptyString, wxEmptyString, U8(CUT_FILTER), wxFD_SAVE);
   if (chooser.ShowModal() == wxID_OK) m_strPath = chooser.GetPath();
   Refresh();
 }

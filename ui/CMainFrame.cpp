@@ -1,7 +1,10 @@
 #include "ui/CMainFrame.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/accel.h>
 #include <wx/artprov.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -162,7 +165,36 @@ const Indicator INDICATORS[] = {
     {PANE_SCROLL, WXK_SCROLL, "滚动"},
 };
 
+// GTK gives an item with a stock id that names no shortcut of its own the
+// stock one: Exit would answer Ctrl+Q, Save As Shift+Ctrl+S. Only the
+// shortcuts the menu texts show (and the accelerator table) reach a command.
+void DropStockShortcuts(wxMenuItem* item) {
+  if (item->GetItemLabel().Contains('\t') || item->GetMenuItem() == nullptr) return;
+  struct Shortcut {
+    GtkAccelGroup* group;
+    GtkAccelKey key;
+  };
+  std::vector<Shortcut> shortcuts;
+  GList* closures = gtk_widget_list_accel_closures(item->GetMenuItem());
+  for (GList* entry = closures; entry != nullptr; entry = entry->next) {
+    auto* closure = static_cast<GClosure*>(entry->data);
+    GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
+    if (group == nullptr) continue;
+    const GtkAccelKey* key = gtk_accel_group_find(
+        group, [](GtkAccelKey*, GClosure* found, gpointer wanted) -> gboolean { return found == wanted; },
+        closure);
+    if (key != nullptr) shortcuts.push_back({group, *key});
+  }
+  g_list_free(closures);
+  for (const Shortcut& shortcut : shortcuts) {
+    gtk_widget_remove_accelerator(item->GetMenuItem(), shortcut.group, shortcut.key.accel_key,
+                                  shortcut.key.accel_mods);
+  }
+}
+
 constexpr std::size_t RECENT_FILE_LABEL_LENGTH = 30;
+
+const wxSize FRAME_SIZE(760, 560);
 
 // A long path shown in the File menu keeps its file name and as many of the
 // folders before it as fit, with "..." for the rest.
@@ -182,7 +214,7 @@ wxString AbbreviatedPath(const wxString& path) {
 }  // namespace
 
 CMainFrame::CMainFrame()
-    : wxFrame(nullptr, wxID_ANY, U8(APP_TITLE), wxDefaultPosition, wxSize(760, 560)),
+    : wxFrame(nullptr, wxID_ANY, U8(APP_TITLE), wxDefaultPosition, FRAME_SIZE),
       m_pDocument(std::make_unique<CVelkorDoc>(this)) {
   const wxString icon = CVelkorApp::ResourcePath("velkorpc.png");
   if (!icon.empty()) SetIcon(wxIcon(icon, wxBITMAP_TYPE_PNG));
@@ -230,6 +262,9 @@ void CMainFrame::CreateMenuBar() {
     menuBar->Append(menu, U8(popup.title));
   }
   SetMenuBar(menuBar);
+  for (std::size_t i = 0; i < menuBar->GetMenuCount(); ++i) {
+    for (wxMenuItem* item : menuBar->GetMenu(i)->GetMenuItems()) DropStockShortcuts(item);
+  }
 }
 
 void CMainFrame::CreateToolBarFromStrip() {
@@ -298,6 +333,31 @@ bool CMainFrame::TryBefore(wxEvent& event) {
     return true;
   }
   return wxFrame::TryBefore(event);
+}
+
+void CMainFrame::CentreOnceManaged() {
+  // Mapped means placed: a move asked for after that is the manager's to
+  // carry out, not to overrule. Once only: later the user places the frame.
+  auto centre = [](GtkWidget* widget, GdkEvent*, gpointer self) -> gboolean {
+    g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, self);
+    auto* frame = static_cast<CMainFrame*>(self);
+    frame->MoveToCentre();
+    // The manager may still be busy placing it: once more when it is done.
+    frame->CallAfter(&CMainFrame::MoveToCentre);
+    return FALSE;
+  };
+  g_signal_connect(GetHandle(), "map-event", G_CALLBACK(+centre), this);
+}
+
+void CMainFrame::MoveToCentre() {
+  // Its size may still be the sliver the manager first gave it. wx's idea of
+  // the frame's place may be the manager's corner or the centre it asked for
+  // before; passing through a neighbouring point makes it ask again and
+  // keeps its idea right for the dialogs centred on the frame.
+  const wxRect area = wxDisplay(wxDisplay::GetFromWindow(this)).GetClientArea();
+  const wxPoint centre(area.x + (area.width - FRAME_SIZE.x) / 2, area.y + (area.height - FRAME_SIZE.y) / 2);
+  Move(centre + wxPoint(1, 0));
+  Move(centre);
 }
 
 bool CMainFrame::NewDocument() {

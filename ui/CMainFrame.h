@@ -24,6 +24,11 @@ class CMainFrame : public wxFrame {
   // Empties the editor for a new, untitled document, after the save prompt.
   // False when the user cancelled the prompt.
   bool NewDocument();
+  // A window manager places a new frame where it sees room, which with the
+  // start-up picture up is a corner: asks for the centre again once the
+  // manager has mapped the frame. Call before showing it.
+  void CentreOnceManaged();
+  void MoveToCentre();
   // Opens `path` in the editor, after the save prompt. False when the user
   // cancelled or the file could not be opened (the user has been told why,
   // and the editor holds what it held).

@@ -12,6 +12,7 @@
 
 #include "common/Gbk.h"
 #include "common/Sinks.h"
+#include "ui/CCompactStyle.h"
 #include "ui/Resource.h"
 
 using velkor::ui::U8;
@@ -32,6 +33,21 @@ std::string WithPath(const char* format, const std::string& path) {
 // character of the same number, so that each byte keeps one cell.
 wxString CellText(const std::string& cell) { return wxString::From8BitData(cell.data(), cell.size()); }
 
+// The control after `window` in the tab order of its dialog. Found from the
+// window itself: wx's own navigation starts from where it believes the focus
+// is, which lags behind the typing while focus events are still on their way
+// from the display, and then skips cells or walks back.
+wxWindow* NextInTabOrder(wxWindow* window) {
+  const wxWindowList& siblings = window->GetParent()->GetChildren();
+  wxWindowList::compatibility_iterator node = siblings.Find(window);
+  if (!node) return nullptr;
+  for (node = node->GetNext(); node; node = node->GetNext()) {
+    wxWindow* next = node->GetData();
+    if (next->IsShown() && next->IsEnabled() && next->CanAcceptFocusFromKeyboard()) return next;
+  }
+  return nullptr;
+}
+
 // A cell's text as the table takes it: its first byte. A character of one
 // byte goes as that byte; a wider one as the first byte of its GBK form.
 std::string CellBytes(const wxString& text) {
@@ -47,6 +63,7 @@ int CSetByteDlg::DoModal(wxWindow* parent, velkor::IMessageSink& messages) {
   wxDialog dialog;
   if (!wxXmlResource::Get()->LoadDialog(&dialog, parent, "IDD_SET_BYTE")) return wxID_CANCEL;
   dialog.SetClientSize(dialog.ConvertDialogToPixels(SET_BYTE_DLG_SIZE));
+  CCompactStyle::ApplyToTextBoxes(&dialog);
   dialog.CentreOnParent();
   dialog.Bind(wxEVT_BUTTON, &CSetByteDlg::OnBrowse, this, XRCID("IDC_CHAR_BROWSE"));
   dialog.Bind(wxEVT_BUTTON, &CSetByteDlg::OnDataUpdate, this, XRCID("IDC_CHAR_UPDATE"));
@@ -75,7 +92,9 @@ wxTextCtrl* CSetByteDlg::CodeEdit(int i) const {
 }
 
 void CSetByteDlg::Refresh() {
+  // The end of a long path is the file name, the part worth seeing.
   XRCCTRL(*m_pWnd, "IDC_CHAR_PATH", wxTextCtrl)->ChangeValue(U8(m_editor.m_strPath));
+  XRCCTRL(*m_pWnd, "IDC_CHAR_PATH", wxTextCtrl)->SetInsertionPointEnd();
   for (int i = 0; i < velkor::CHAR_GROUP_ENTRIES; ++i) {
     CodeEdit(i)->SetMaxLength(CODE_LIMIT);
     CodeEdit(i)->ChangeValue(U8(m_editor.m_strCode[i]));
@@ -90,8 +109,9 @@ void CSetByteDlg::Refresh() {
 void CSetByteDlg::ReportGroupOutside() { m_pMessages->ShowMessage(m_editor.GroupOutsideMessage()); }
 
 void CSetByteDlg::OnBrowse(wxCommandEvent&) {
-  wxFileDialog chooser(m_pWnd, wxEmptyString, wxEmptyString, wxEmptyString, U8(CHAR_FILTER),
-                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  // A save chooser, so that a new name can be typed; picking an existing
+  // table loads it, which is no reason to ask about replacing it.
+  wxFileDialog chooser(m_pWnd, U8("选择字符文件"), wxEmptyString, wxEmptyString, U8(CHAR_FILTER), wxFD_SAVE);
   if (chooser.ShowModal() == wxID_OK) {
     wxFileName path(chooser.GetPath());
     if (!path.HasExt()) path.SetExt("txt");
@@ -121,7 +141,9 @@ void CSetByteDlg::LeaveCode() {
 
 void CSetByteDlg::OnCellChange(wxCommandEvent& event) {
   // One character a cell: typing walks on through the cells.
-  if (auto* cell = wxDynamicCast(event.GetEventObject(), wxWindow)) cell->Navigate();
+  auto* cell = wxDynamicCast(event.GetEventObject(), wxWindow);
+  if (cell == nullptr) return;
+  if (wxWindow* next = NextInTabOrder(cell)) next->SetFocus();
 }
 
 void CSetByteDlg::OnDataUpdate(wxCommandEvent&) {

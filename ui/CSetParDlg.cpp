@@ -9,6 +9,7 @@
 
 #include "common/Gbk.h"
 #include "common/Sinks.h"
+#include "ui/CCompactStyle.h"
 #include "ui/Resource.h"
 
 using velkor::ui::U8;
@@ -38,6 +39,7 @@ int CSetParDlg::DoModal(wxWindow* parent, velkor::IMessageSink& messages) {
   wxDialog dialog;
   if (!wxXmlResource::Get()->LoadDialog(&dialog, parent, "IDD_SET_PAR")) return wxID_CANCEL;
   dialog.SetClientSize(dialog.ConvertDialogToPixels(SET_PAR_DLG_SIZE));
+  CCompactStyle::ApplyToTextBoxes(&dialog);
   dialog.CentreOnParent();
   dialog.Bind(wxEVT_BUTTON, &CSetParDlg::OnBrowse, this, XRCID("IDC_PAR_BROWSE"));
   dialog.Bind(wxEVT_BUTTON, &CSetParDlg::OnSave, this, XRCID("IDC_PAR_SAVE"));
@@ -70,7 +72,9 @@ void CSetParDlg::Refresh() {
     m_strShown[i] = Shown(m_editor.m_strValue[i]);
     SetLimited(ValueEdit(i), m_strShown[i], VALUE_LIMIT);
   }
+  // The end of a long path is the file name, the part worth seeing.
   Edit("IDC_PAR_PATH")->ChangeValue(U8(m_editor.m_strPath));
+  Edit("IDC_PAR_PATH")->SetInsertionPointEnd();
 }
 
 bool CSetParDlg::Take() {
@@ -114,7 +118,8 @@ void CSetParDlg::Tell(const velkor::EditorMessage& outcome) {
 void CSetParDlg::OnBrowse(wxCommandEvent&) {
   // Save mode: GTK's open-mode chooser cannot name a file that does not exist
   // yet, and a new register file is made by naming it here.
-  wxFileDialog chooser(m_pWnd, wxEmptyString, wxEmptyString, wxEmptyString, U8(REGISTER_FILTER), wxFD_SAVE);
+  wxFileDialog chooser(m_pWnd, U8("选择寄存器文件"), wxEmptyString, wxEmptyString, U8(REGISTER_FILTER),
+                       wxFD_SAVE);
   if (chooser.ShowModal() != wxID_OK) {
     Refresh();
     return;

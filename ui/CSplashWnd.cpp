@@ -1,5 +1,7 @@
 #include "ui/CSplashWnd.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -19,15 +21,35 @@ void CSplashWnd::ShowSplash(wxWindow* owner, const wxString& imagePath) {
     if (!image.LoadFile(imagePath, wxBITMAP_TYPE_PNG)) return;
   }
   s_pSplashWnd = new CSplashWnd(owner, wxBitmap(image));
+  // Under a window manager a picture mapped before its frame takes the
+  // frame's place: the frame lands in a corner, first at a sliver of its
+  // size. So the picture comes up as soon as its frame does.
+  if (owner != nullptr && !owner->IsShown()) {
+    owner->Bind(wxEVT_SHOW, &CSplashWnd::OnOwnerShown);
+    return;
+  }
   s_pSplashWnd->Show();
+  s_pSplashWnd->Update();
+}
+
+void CSplashWnd::OnOwnerShown(wxShowEvent& event) {
+  event.Skip();
+  if (!event.IsShown()) return;
+  if (auto* owner = wxDynamicCast(event.GetEventObject(), wxWindow)) owner->Unbind(wxEVT_SHOW, &CSplashWnd::OnOwnerShown);
+  if (s_pSplashWnd == nullptr) return;
+  s_pSplashWnd->Show();
+  s_pSplashWnd->Raise();
   s_pSplashWnd->Update();
 }
 
 CSplashWnd::CSplashWnd(wxWindow* owner, const wxBitmap& picture)
     : wxFrame(owner, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-              wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT),
+              wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP),
       m_bitmap(picture),
       m_timer(this, 1) {
+  // A window manager keeps a start-up picture above the frame that opens
+  // after it, where it would otherwise give the new frame the top.
+  gtk_window_set_type_hint(GTK_WINDOW(GetHandle()), GDK_WINDOW_TYPE_HINT_SPLASHSCREEN);
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetClientSize(m_bitmap.GetWidth(), m_bitmap.GetHeight());
   // Centred on the screen: the owner frame is not shown yet.

@@ -29,6 +29,7 @@ class CSplashWnd : public wxFrame {
   CSplashWnd(wxWindow* owner, const wxBitmap& picture);
   void OnPaint(wxPaintEvent& event);
   void OnTimer(wxTimerEvent& event);
+  static void OnOwnerShown(wxShowEvent& event);
 
   static bool s_bShowSplash;
   static CSplashWnd* s_pSplashWnd;

@@ -8,6 +8,7 @@
 
 #include "common/Sinks.h"
 #include "compiler/Translate.h"
+#include "ui/CCompactStyle.h"
 
 namespace {
 const wxSize TRANSLATE_DLG_SIZE(184, 75);  // dialog units
@@ -18,11 +19,13 @@ int CTranslateDlg::DoModal(wxWindow* parent, velkor::IMessageSink& messages) {
   wxDialog dialog;
   if (!wxXmlResource::Get()->LoadDialog(&dialog, parent, "IDD_TRANSLATE")) return wxID_CANCEL;
   dialog.SetClientSize(dialog.ConvertDialogToPixels(TRANSLATE_DLG_SIZE));
+  CCompactStyle::ApplyToTextBoxes(&dialog);
   dialog.CentreOnParent();
   dialog.Bind(wxEVT_BUTTON, &CTranslateDlg::OnBrowse, this, XRCID("IDC_BROWSE"));
   dialog.Bind(wxEVT_BUTTON, &CTranslateDlg::OnCompile, this, XRCID("IDC_COMPILE"));
   m_pWnd = &dialog;
   m_pMessages = &messages;
+  m_nFaultyLine = 0;
   TransferTarget();
   const int result = dialog.ShowModal();
   m_pWnd = nullptr;
@@ -40,7 +43,7 @@ void CTranslateDlg::TransferTarget() {
 void CTranslateDlg::OnBrowse(wxCommandEvent&) {
   // The save-mode chooser: the object file usually does not exist yet, and
   // GTK's open-mode chooser accepts existing files only.
-  wxFileDialog chooser(m_pWnd, wxEmptyString, wxEmptyString,
+  wxFileDialog chooser(m_pWnd, wxString::FromUTF8("选择目标文件"), wxEmptyString,
                        wxString::FromUTF8(velkor::g_strTargetName), wxString::FromUTF8(TARGET_FILTER),
                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (chooser.ShowModal() == wxID_OK) {
@@ -53,6 +56,8 @@ void CTranslateDlg::OnBrowse(wxCommandEvent&) {
 void CTranslateDlg::OnCompile(wxCommandEvent&) {
   const velkor::CompileOutcome outcome =
       velkor::CompileProgram(m_strSource, m_strTarget.utf8_string());
+  const bool faulty = outcome.result != velkor::RESULT_OK && outcome.result != velkor::RESULT_END;
+  m_nFaultyLine = faulty ? outcome.line : 0;
   // The dialog is gone from the screen before the message comes up.
   if (outcome.endsDialog) m_pWnd->EndModal(wxID_OK);
   m_pMessages->ShowMessage(outcome.message);

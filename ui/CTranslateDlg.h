@@ -24,6 +24,7 @@ class CTranslateDlg {
 
   std::string m_strSource;  // program text as GBK with CR LF, set before each opening
   wxString m_strTarget;     // object file path, set only through the browse button
+  int m_nFaultyLine = 0;    // program line (1-based) the last compile failed on; 0 when none
 
  private:
   void OnBrowse(wxCommandEvent& event);

@@ -4,6 +4,8 @@
 
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/xrc/xmlres.h>
 
@@ -143,6 +145,7 @@ bool CVelkorApp::Start(const wxArrayString& arguments) {
   for (const auto& [name, device] : options.ports) velkor::MapPortForRun(name, device);
   const wxString& fileName = options.fileName;
   CSplashWnd::EnableSplash(options.showSplash);
+  UseChineseTexts();
   LoadResources();
 
   m_pMainFrame = new CMainFrame();
@@ -154,12 +157,24 @@ bool CVelkorApp::Start(const wxArrayString& arguments) {
     return false;
   }
   SetTopWindow(m_pMainFrame);
+  m_pMainFrame->CentreOnceManaged();
   m_pMainFrame->Show();
   // Shown after it, the frame would cover the picture where no window
   // manager keeps an owned window above its owner.
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->Raise();
   m_pMainFrame->Update();
   return true;
+}
+
+// Our own texts are Chinese, so the toolkit's must be too (message box
+// buttons, file choosers, print dialogs), whatever the user's locale: wx's
+// catalog for its own texts, and the zh_CN locale for GTK's. Where the system
+// lacks that locale, wx's texts are still Chinese and GTK's stay English.
+void CVelkorApp::UseChineseTexts() {
+  if (m_pLocale) return;
+  wxLogNull quiet;  // a missing locale is no reason to bother the user
+  m_pLocale = std::make_unique<wxLocale>();
+  m_pLocale->Init(wxLANGUAGE_CHINESE_SIMPLIFIED, wxLOCALE_LOAD_DEFAULT);
 }
 
 void CVelkorApp::LoadResources() {

@@ -23,6 +23,7 @@ struct StartOptions {
   std::vector<std::pair<std::string, std::string>> ports;
   std::string error;  // why the arguments are wrong; empty when they are right
 };
+class wxLocale;
 
 class CVelkorApp : public wxApp {
  public:
@@ -62,9 +63,11 @@ class CVelkorApp : public wxApp {
 
  private:
   void LoadResources();
+  void UseChineseTexts();
 
   CMainFrame* m_pMainFrame = nullptr;
   wxPrintData m_printData;
+  std::unique_ptr<wxLocale> m_pLocale;
   bool m_bResourcesLoaded = false;
   std::unique_ptr<CSingleInstance> m_pInstance;
   bool m_bHandedOver = false;  // another VelkorPC took our file: end at once

@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include "common/EditorText.h"
+#include "compiler/Translate.h"
 #include "ui/CVelkorApp.h"
 #include "ui/CVelkorDoc.h"
 #include "ui/CVelkorPrintout.h"
@@ -25,7 +26,33 @@ namespace {
 const char* const LINE_NUMBER_FORMAT = "行号： %d";
 const char* const MSG_COMPILE_NOT_GBK = "第 %d 行含有GBK编码无法保存的字符，无法编译。";
 
+// What the status bar says about the controller link.
+const char* const STATUS_CONNECTED = "控制器已连接";
+const char* const STATUS_DISCONNECTED = "控制器连接已断开";
+const char* const STATUS_NO_ANSWER = "控制器没有应答";
+const char* const STATUS_CONNECTION_LOST = "控制器没有应答，连接已断开";
+
+struct DownloadStatus {
+  int id;
+  const char* done;
+};
+const DownloadStatus DOWNLOAD_STATUSES[] = {
+    {ID_DOWN_PRO, "程序下载完成"},
+    {ID_DOWN_PAR, "参数下载完成"},
+    {ID_DOWN_BYTE, "液晶画面下载完成"},
+};
+
 std::wstring_view WideView(const wxString& text) { return {text.wc_str(), text.length()}; }
+
+// The room a text editor leaves between its window's edge and the text.
+constexpr int TEXT_MARGIN_PIXELS = 4;
+
+// The multi-line control is a scrolled window around a GtkTextView.
+GtkTextView* TextViewOf(const wxTextCtrl* control) {
+  GtkWidget* scrolled = const_cast<wxTextCtrl*>(control)->GetHandle();
+  GtkWidget* child = GTK_IS_BIN(scrolled) ? gtk_bin_get_child(GTK_BIN(scrolled)) : nullptr;
+  return child != nullptr && GTK_IS_TEXT_VIEW(child) ? GTK_TEXT_VIEW(child) : nullptr;
+}
 
 // Whether the edit control will act on this key when its character comes,
 // after the key-down: typing, Enter, Tab, Backspace. Other keys (arrows,
@@ -78,6 +105,24 @@ CVelkorView::CVelkorView(wxWindow* parent, CVelkorDoc* document)
   Bind(wxEVT_TEXT_COPY, &CVelkorView::OnCopy, this);
   Bind(wxEVT_TEXT, &CVelkorView::OnTextChanged, this);
   m_buffer.ReportChangesTo(&m_model);
+  if (GtkTextView* view = TextViewOf(this)) {
+    gtk_text_view_set_left_margin(view, TEXT_MARGIN_PIXELS);
+    gtk_text_view_set_right_margin(view, TEXT_MARGIN_PIXELS);
+  }
+  Bind(wxEVT_SIZE, &CVelkorView::OnSize, this);
+}
+
+// Under a window manager the frame opens at a sliver of its size and then
+// grows; the text scrolled to show the caret in the sliver would stay
+// scrolled by a row. A caret at the start keeps the first line in view.
+void CVelkorView::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  if (GetInsertionPoint() != 0) return;
+  CallAfter([this] {
+    if (GetInsertionPoint() != 0) return;
+    GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(GetHandle()));
+    gtk_adjustment_set_value(vertical, gtk_adjustment_get_lower(vertical));
+  });
 }
 
 void CVelkorView::BindCommands() {
@@ -132,13 +177,10 @@ void CVelkorView::SetEditorText(const std::string& text) {
 }
 
 int CVelkorView::CaretRow() const {
-  // The multi-line control is a scrolled window around a GtkTextView. Rows
-  // are counted in the view's own coordinates, which do not move when it
-  // scrolls, and measured by the height of its first row.
-  GtkWidget* scrolled = const_cast<CVelkorView*>(this)->GetHandle();
-  GtkWidget* child = GTK_IS_BIN(scrolled) ? gtk_bin_get_child(GTK_BIN(scrolled)) : nullptr;
-  if (child == nullptr || !GTK_IS_TEXT_VIEW(child)) return 1;
-  GtkTextView* view = GTK_TEXT_VIEW(child);
+  // Rows are counted in the text view's own coordinates, which do not move
+  // when it scrolls, and measured by the height of its first row.
+  GtkTextView* view = TextViewOf(this);
+  if (view == nullptr) return 1;
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
   GtkTextIter caret, start;
   gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
@@ -165,6 +207,20 @@ void CVelkorView::ShowMessage(const std::string& text) {
   wxMessageBox(U8(text), U8(APP_TITLE), wxOK, wxGetTopLevelParent(this));
 }
 
+// The reason goes below the message, which stays as it is.
+void CVelkorView::ShowMessageWithReason(const std::string& text, const std::string& reason) {
+  m_strLastMessage = text;
+  m_dlgMessage.SetInfo(U8(text + " " + reason));
+  wxMessageDialog box(wxGetTopLevelParent(this), U8(text), U8(APP_TITLE), wxOK);
+  box.SetExtendedMessage(U8(reason));
+  box.ShowModal();
+}
+
+void CVelkorView::ShowStatus(const char* text) {
+  auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
+  if (frame != nullptr && frame->GetStatusBar() != nullptr) frame->SetStatusText(U8(text), PANE_MESSAGE);
+}
+
 void CVelkorView::NoteDetail(const std::string& text) {
   m_dlgMessage.SetInfo(U8(m_strLastMessage.empty() ? text : m_strLastMessage + " " + text));
 }
@@ -178,6 +234,22 @@ void CVelkorView::OnTranslate(wxCommandEvent&) {
   }
   m_dlgTranslate.m_strSource = std::move(source);
   m_dlgTranslate.DoModal(wxGetTopLevelParent(this), *this);
+  ShowFaultyLine();
+}
+
+// Program lines skip blank and comment lines, so the number in the compile's
+// message is not the editor's line: the caret goes to the line that holds it.
+void CVelkorView::ShowFaultyLine() {
+  if (m_dlgTranslate.m_nFaultyLine <= 0) return;
+  const int sourceLine = velkor::SourceLineOfProgramLine(m_dlgTranslate.m_strSource, m_dlgTranslate.m_nFaultyLine);
+  if (sourceLine <= 0) return;
+  const long position = XYToPosition(0, sourceLine - 1);
+  if (position < 0) return;
+  SetInsertionPoint(position);
+  ShowPosition(position);
+  SetFocus();
+  m_model.CaretMoved();
+  CallAfter(&CVelkorView::RefreshLineNumber);
 }
 
 void CVelkorView::OnMessage(wxCommandEvent&) { m_dlgMessage.Open(this); }
@@ -320,7 +392,18 @@ void CVelkorView::BindLinkCommands() {
 
 // Also while a download dialog runs: the link state tells the connection
 // that the port is the download's.
-void CVelkorView::OnLinkTimer(wxTimerEvent&) { m_connection.Tick(); }
+void CVelkorView::OnLinkTimer(wxTimerEvent&) {
+  const bool wasConnected = m_bConnected;
+  const bool wasWaiting = m_pSerial->m_nLinkState == velkor::LINK_WAIT_ANSWER;
+  m_connection.Tick();
+  if (!wasConnected && m_bConnected) {
+    ShowStatus(STATUS_CONNECTED);
+  } else if (wasConnected && !m_bConnected) {
+    ShowStatus(STATUS_CONNECTION_LOST);  // a download found the controller silent
+  } else if (wasWaiting && m_pSerial->m_nLinkState == velkor::LINK_IDLE) {
+    ShowStatus(STATUS_NO_ANSWER);
+  }
+}
 
 void CVelkorView::OnSetSeries(wxCommandEvent&) { m_dlgSetSeries.DoModal(wxGetTopLevelParent(this)); }
 
@@ -330,8 +413,9 @@ void CVelkorView::OnConnect(wxCommandEvent&) {
   // message names it as the user wrote it. Once it is open the connection
   // finds it open and only repeats the handshake.
   if (!m_pSerial->Open(m_pSerial->m_nPort, m_pSerial->m_nBaud)) {
-    ShowMessage(velkor::PortOpenFailedMessage(portName));
-    NoteDetail(m_pSerial->LastOpenError());
+    // The user wrote a COM name; the reason names the device it stands for.
+    ShowMessageWithReason(velkor::PortOpenFailedMessage(portName),
+                          portName + " → " + m_pSerial->LastOpenError());
     m_bConnected = false;
     return;
   }
@@ -343,7 +427,13 @@ void CVelkorView::OnDownload(wxCommandEvent& event) {
                          : event.GetId() == ID_DOWN_PAR ? static_cast<CDownloadDlg*>(&m_dlgDownPar)
                                                         : static_cast<CDownloadDlg*>(&m_dlgDownByte);
   dialog->m_pSerial = m_pSerial;
-  dialog->DoModal(wxGetTopLevelParent(this));
+  if (dialog->DoModal(wxGetTopLevelParent(this)) != wxID_OK) return;
+  for (const DownloadStatus& status : DOWNLOAD_STATUSES) {
+    if (status.id == event.GetId()) ShowStatus(status.done);
+  }
 }
 
-void CVelkorView::OnDisconnect(wxCommandEvent&) { m_connection.Disconnect(); }
+void CVelkorView::OnDisconnect(wxCommandEvent&) {
+  m_connection.Disconnect();
+  ShowStatus(STATUS_DISCONNECTED);
+}

@@ -108,8 +108,13 @@ class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
   void OnCut(wxClipboardTextEvent& event);
   void OnCopy(wxClipboardTextEvent& event);
   void OnTextChanged(wxCommandEvent& event);
+  void OnSize(wxSizeEvent& event);
 
   void SetLineNumberText(int row);
+  void ShowMessageWithReason(const std::string& text, const std::string& reason);
+  // Writes `text` into the status bar's message pane.
+  void ShowStatus(const char* text);
+  void ShowFaultyLine();
   void PasteWithinLimit();
   void UndoLastEdit();
 

@@ -270,5 +270,16 @@ TEST(CompilerSourceLines, ProgramLinesMapToTheLinesOfTheFile) {
   }
 }
 
+// The editor line of a program line the compile names: blank and comment
+// lines are no program lines, and CR LF and bare LF ends count alike.
+TEST(SourceLineOfProgramLine, SkipsBlankAndCommentLines) {
+  const std::string source = "' blink\r\n\r\nSTART:  SETB O2\r\n   ; waits\r\n        DELAY 5\n\n        END";
+  const std::pair<int, int> cases[] = {{1, 3}, {2, 5}, {3, 7}, {4, 8}, {0, 0}};
+  for (const auto& [programLine, sourceLine] : cases) {
+    EXPECT_EQ(SourceLineOfProgramLine(source, programLine), sourceLine) << "program line " << programLine;
+  }
+  EXPECT_EQ(SourceLineOfProgramLine("", 1), 1);
+}
+
 }  // namespace
 }  // namespace velkor

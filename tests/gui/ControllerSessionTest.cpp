@@ -105,6 +105,7 @@ TEST_F(ControllerSessionTest, ConnectDownloadAProgramAndDisconnectAgainstTheSimu
   ASSERT_TRUE(Connect()) << sim.Errors();
   EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_CONNECTED);
   EXPECT_EQ(LinkCommands(), CONNECTED);
+  EXPECT_EQ(StatusText(PANE_MESSAGE), "控制器已连接");
 
   // An object file of three records and the end record: its last read is
   // short, so the last block carries the tail of the block before.
@@ -148,8 +149,10 @@ TEST_F(ControllerSessionTest, ConnectDownloadAProgramAndDisconnectAgainstTheSimu
   EXPECT_EQ(dialog.m_dlgProgress.GetPos(), 5);
   EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_CONNECTED);
   EXPECT_EQ(LinkCommands(), CONNECTED);
+  EXPECT_EQ(StatusText(PANE_MESSAGE), "程序下载完成");
 
   RunCommand(m_pFrame, ID_DISCONNECT);
+  EXPECT_EQ(StatusText(PANE_MESSAGE), "控制器连接已断开");
   EXPECT_FALSE(View()->m_pSerial->IsOpen());
   EXPECT_EQ(LinkCommands(), IDLE);
   ASSERT_TRUE(PumpUntil([&] {
@@ -255,6 +258,7 @@ TEST_F(ControllerSessionTest, ASilentControllerEndsTheDownloadWithItsMessageAndD
   // The view's next tick sees the idle link.
   EXPECT_TRUE(PumpUntil([this] { return !View()->m_bConnected; }, 5000));
   EXPECT_EQ(LinkCommands(), IDLE);
+  EXPECT_EQ(StatusText(PANE_MESSAGE), "控制器没有应答，连接已断开");
   EXPECT_EQ(sim.Stop(), 0);
   const Lines log = SimLogBytes(m_dir.File("line.log"));
   ASSERT_GE(log.size(), 5u);
@@ -278,7 +282,10 @@ TEST_F(ControllerSessionTest, APortThatCannotBeOpenedIsNamedAsTypedAndItsReasonK
   EXPECT_EQ(m_messages[0].text, "串口 COM7 打开失败");
   EXPECT_EQ(m_messages[0].caption, "VelkorPC");
   const std::string info = View()->m_dlgMessage.m_strInfo.utf8_string();
-  EXPECT_EQ(info.rfind("串口 COM7 打开失败 " + m_dir.File("no-such-device") + ": ", 0), 0u) << info;
+  // Below the message: the device the name stands for and why it failed.
+  const std::string reason = "COM7 \u2192 " + m_dir.File("no-such-device") + ": no such device";
+  EXPECT_EQ(m_messages[0].extended, reason);
+  EXPECT_EQ(info, "串口 COM7 打开失败 " + reason);
   EXPECT_FALSE(View()->m_pSerial->IsOpen());
   EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_IDLE);
   EXPECT_EQ(LinkCommands(), IDLE);

@@ -2,6 +2,7 @@
 // without its start-up: each test starts the program as it needs.
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 #include <wx/init.h>
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // Listing the tests needs no display.
   if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  // A bare system's locale: the program brings its Chinese texts itself.
+  ::setenv("LANG", "C", 1);
+  ::setenv("LC_ALL", "C", 1);
+  ::unsetenv("LANGUAGE");
   wxApp::SetInstance(new CVelkorApp);
   if (!wxEntryStart(argc, argv)) {
     std::fprintf(stderr, "cannot start wxWidgets: is there a display?\n");

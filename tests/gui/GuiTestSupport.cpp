@@ -38,7 +38,8 @@ int GTestModalHook::Enter(wxDialog* dialog) {
 void GTestModalHook::ReportFailure(const wxString& message) { ADD_FAILURE() << message.utf8_string(); }
 
 int ExpectMessage::OnInvoked(wxMessageDialog* dialog) const {
-  m_seen->push_back({dialog->GetMessage().utf8_string(), dialog->GetTitle().utf8_string()});
+  m_seen->push_back({dialog->GetMessage().utf8_string(), dialog->GetTitle().utf8_string(),
+                     dialog->GetExtendedMessage().utf8_string()});
   if (m_whileShown) m_whileShown();
   return m_answer;
 }

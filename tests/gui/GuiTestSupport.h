@@ -39,6 +39,7 @@ class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
   struct Seen {
     std::string text;
     std::string caption;
+    std::string extended;  // the text below the message, if any
   };
   // `whileShown` runs while the box is up: to look at the rest of the program then.
   explicit ExpectMessage(std::vector<Seen>* seen, int answer = wxID_OK,

@@ -1,6 +1,9 @@
 // Start-up, the main frame's menus, bars and accelerators, the enabling of
 // the commands, the info window and the recent-file list.
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 
 #include <wx/accel.h>
@@ -190,7 +193,8 @@ TEST_F(GuiTest, InfoWindowGreysItsCommandWhileOpenIgnoresEnterAndShowsTheLastFai
   EXPECT_FALSE(IsCommandEnabled(m_pFrame, ID_MESSAGE));
   auto* line = XRCCTRL(*info.GetWindow(), "IDC_INFO", wxTextCtrl);
   ASSERT_NE(line, nullptr);
-  const std::string detail = "打开文档失败。 " + m_dir.File("gone.qzc") + "：No such file or directory";
+  // The system's reason in the program's own language.
+  const std::string detail = "打开文档失败。 " + m_dir.File("gone.qzc") + "：" + std::strerror(ENOENT);
   EXPECT_EQ(line->GetValue().utf8_string(), detail);
 
   wxKeyEvent enter(wxEVT_CHAR_HOOK);

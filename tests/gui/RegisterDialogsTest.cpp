@@ -459,6 +459,19 @@ TEST_F(RegisterDialogsTest, TypingIntoACellWalksOnThroughTheCells) {
   EXPECT_EQ(View()->m_dlgSetByte.m_editor.m_table.Bytes(), "This is Hvl.bmp file!0x20");
 }
 
+TEST_F(RegisterDialogsTest, ACellChangedAwayFromTheFocusHandsTheFocusToTheCellAfterIt) {
+  // A middle-click paste changes a cell the focus is not in.
+  bool nextCellFocused = false;
+  RunSteps({{[this] { return ByteShown(); }, [&] {
+               View()->m_dlgSetByte.CodeEdit(2)->SetFocus();
+               View()->m_dlgSetByte.CellEdit(5)->WriteText("x");
+               nextCellFocused = wxWindow::FindFocus() == View()->m_dlgSetByte.CellEdit(6);
+               ClickButton(ByteWnd(), "wxID_CANCEL");
+             }}});
+  RunCommand(m_pFrame, ID_SET_BYTE);
+  EXPECT_TRUE(nextCellFocused);
+}
+
 TEST_F(RegisterDialogsTest, CutDialogCollectsAPathAndItsLoadButtonDoesNothing) {
   const std::string cut = m_dir.File("part.cut");
   WriteFileBytes(cut, "G00 X0 Y0\r\n");

@@ -1,0 +1,120 @@
+// The program under a window manager (openbox), which places, stacks and
+// resizes windows on its own: what bare Xvfb never shows.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtk/gtk.h>
+
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/display.h>
+#include <wx/image.h>
+
+#include "GuiTestSupport.h"
+#include "WindowManagerProbe.h"
+#include "ui/CMainFrame.h"
+#include "ui/CSplashWnd.h"
+#include "ui/CVelkorApp.h"
+#include "ui/CVelkorView.h"
+#include "ui/Resource.h"
+
+namespace velkor::test {
+namespace {
+
+class WindowManagerTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    m_wm = fork();
+    if (m_wm == 0) {
+      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (!PumpUntil(WindowManagerRunning, 5000)) GTEST_SKIP() << "openbox did not start (scripts/install-deps.sh)";
+  }
+
+  void TearDown() override {
+    GuiTest::TearDown();
+    if (m_wm > 0) {
+      kill(m_wm, SIGTERM);
+      waitpid(m_wm, nullptr, 0);
+    }
+    Pump(100);
+  }
+
+  // The frame as the window manager placed it, as the display has it (with
+  // the manager's border): at rest, neither moving nor growing for a few
+  // rounds of events.
+  wxRect SettledRect() {
+    wxRect last;
+    int steady = 0;
+    PumpUntil([&] {
+      GdkRectangle extents{};
+      gdk_window_get_frame_extents(gtk_widget_get_window(m_pFrame->GetHandle()), &extents);
+      const wxRect now(extents.x, extents.y, extents.width, extents.height);
+      steady = now == last ? steady + 1 : 0;
+      last = now;
+      Pump(30);
+      return steady >= 5;
+    });
+    return last;
+  }
+
+  pid_t m_wm = -1;
+};
+
+TEST_F(WindowManagerTest, FrameOpensCentredWithThePictureAboveIt) {
+  ASSERT_NE(Start({}), nullptr);
+  const wxRect frame = SettledRect();
+  const wxRect screen = wxDisplay(wxDisplay::GetFromWindow(m_pFrame)).GetClientArea();
+  // The window manager's border and title bar move it by a few pixels.
+  EXPECT_LE(std::abs(frame.GetLeft() + frame.width / 2 - (screen.GetLeft() + screen.width / 2)), 30) << frame.x;
+  EXPECT_LE(std::abs(frame.GetTop() + frame.height / 2 - (screen.GetTop() + screen.height / 2)), 30) << frame.y;
+
+  // What the screen shows in the middle of the picture is the picture.
+  CSplashWnd* splash = CSplashWnd::Current();
+  ASSERT_NE(splash, nullptr);
+  const wxRect picture = splash->GetScreenRect();
+  wxImage expected(CVelkorApp::ResourcePath("splash.png"), wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(expected.IsOk());
+  wxBitmap shot(picture.width, picture.height);
+  {
+    wxScreenDC screenDc;
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, picture.width, picture.height, &screenDc, picture.x, picture.y);
+  }
+  const wxImage seen = shot.ConvertToImage();
+  int differing = 0;
+  for (int y = 40; y < picture.height; y += 80) {
+    for (int x = 40; x < picture.width; x += 80) {
+      const int delta = std::abs(seen.GetRed(x, y) - expected.GetRed(x, y)) +
+                        std::abs(seen.GetGreen(x, y) - expected.GetGreen(x, y)) +
+                        std::abs(seen.GetBlue(x, y) - expected.GetBlue(x, y));
+      if (delta > 24) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST_F(WindowManagerTest, FileFromTheCommandLineShowsItsFirstLineWithTheCaretThere) {
+  std::string text;
+  for (int line = 1; line <= 200; ++line) text += "        DELAY " + std::to_string(line) + "\r\n";
+  const std::string path = m_dir.File("long.qzc");
+  WriteFileBytes(path, text);
+  // It went wrong in about half of the starts: start a few times.
+  for (int start = 0; start < 4; ++start) {
+    ASSERT_NE(Start({"-Embedding", path}), nullptr);
+    SettledRect();
+    Pump(200);
+    GtkWidget* scrolled = View()->GetHandle();
+    GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled));
+    EXPECT_EQ(gtk_adjustment_get_value(vertical), 0.0) << "start " << start;
+    EXPECT_EQ(View()->GetInsertionPoint(), 0) << "start " << start;
+    CloseProgram();
+  }
+}
+
+}  // namespace
+}  // namespace velkor::test

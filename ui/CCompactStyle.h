@@ -1,0 +1,18 @@
+#pragma once
+// A compact look for the small text boxes of the dialogs. GTK's default theme
+// pads an entry by 8 pixels a side and wants some 34 pixels of height, so a
+// box laid out in dialog units (a character cell of 10 x 15, a register name
+// of 26 x 12) shows only slivers of its text. The style keeps each box's
+// place and size and gives the room to the text instead.
+
+#include <wx/window.h>
+
+class CCompactStyle {
+ public:
+  // The compact style for one text box.
+  static void Apply(wxWindow* control);
+  // The compact style for every single-line text box inside `dialog`.
+  static void ApplyToTextBoxes(wxWindow* dialog);
+  // A progress bar drawn over its whole height, not as the theme's thin line.
+  static void FillWithBar(wxWindow* bar);
+};
