@@ -113,7 +113,8 @@ void RunScriptedTransfer(CTransfer& transfer, const TransferWitness& witness, co
     if (ticks == bound)
       fuzz::Finding("the download did not end within its limits",
                     "still running after " + std::to_string(bound) + " ticks, " + std::to_string(controller.Written().size()) +
-                        " bytes sent");
+                        " bytes sent, link state " +
+                        std::to_string(port.m_nLinkState));
     controller.Advance();
     transfer.Tick();
   }
