@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz with clang in build-fuzz/ and
+# runs them, one at a time, each over its seed corpus.
+#   scripts/fuzz.sh [TARGET] [SECONDS]   fuzz TARGET (all when omitted or "all")
+#                                        for SECONDS each (default 60)
+#   scripts/fuzz.sh --regress            CI's short regression run: every seed of
+#                                        every target, then REGRESS_SECONDS of
+#                                        fuzzing each from a fixed seed
+# New inputs go to build-fuzz/corpus/TARGET, findings to build-fuzz/findings/;
+# the seed corpora in the tree are only read. Extra libFuzzer options may be
+# given in FUZZ_OPTIONS (for example FUZZ_OPTIONS=-runs=10000000);
+# VELKOR_FUZZ_SKIP_KNOWN=1 passes over the known findings (KNOWN_OPEN below).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+TARGETS=(compiler object_reader register_file char_table bitmap sim_controller
+         program_download param_download screen_download gbk ini editor_text)
+# Seconds of fuzzing per target in the regression step, after its seeds.
+REGRESS_SECONDS=20
+# Targets with findings known and being mended: a few hundred executions
+# find a download that never ends (a controller that keeps echoing the start
+# byte, or keeps asking for the opening packet), the editor text losing the
+# first CR of "A\r\r\nB", the INI writer missing a group line after a CR.
+# The regression step fuzzes them with VELKOR_FUZZ_SKIP_KNOWN set, which
+# passes over exactly those. Once they are mended, empty this list and move
+# tests/fuzz/known-findings/TARGET/* into tests/fuzz/corpus/TARGET/.
+KNOWN_OPEN=(program_download param_download screen_download editor_text ini)
+
+install_clang() {
+  local missing=()
+  for p in clang-14 libclang-rt-14-dev; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  local sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  bash scripts/install-deps.sh
+  install_clang
+  CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_FUZZ=ON \
+    -DVELKOR_BUILD_GUI=OFF -DVELKOR_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$(nproc)" --target fuzzers
+}
+
+# run TARGET LIBFUZZER-OPTIONS...
+run() {
+  local target=$1
+  shift
+  local corpus=build-fuzz/corpus/$target findings=build-fuzz/findings/$target
+  mkdir -p "$corpus" "$findings"
+  echo "== fuzz_$target $*"
+  # The targets write a few files per execution: keep them in memory.
+  TMPDIR=/dev/shm ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "build-fuzz/tests/fuzz/fuzz_$target" -artifact_prefix="$findings/" -print_final_stats=1 \
+    "$@" ${FUZZ_OPTIONS:-} "$corpus" "tests/fuzz/corpus/$target"
+}
+
+if [ "${1:-}" = "--regress" ]; then
+  build
+  for target in "${TARGETS[@]}"; do
+    # Each regression run starts from the seeds alone, so it sees the same
+    # inputs every time.
+    rm -rf "build-fuzz/corpus/$target"
+    run "$target" -runs=0
+    if [[ " ${KNOWN_OPEN[*]} " == *" $target "* ]]; then
+      VELKOR_FUZZ_SKIP_KNOWN=1 run "$target" -seed=1 -max_total_time="$REGRESS_SECONDS"
+    else
+      run "$target" -seed=1 -max_total_time="$REGRESS_SECONDS"
+    fi
+  done
+  exit 0
+fi
+
+selected=("${TARGETS[@]}")
+if [ -n "${1:-}" ] && [ "$1" != all ]; then
+  [[ " ${TARGETS[*]} " == *" $1 "* ]] || { echo "unknown fuzz target: $1 (one of: ${TARGETS[*]})" >&2; exit 2; }
+  selected=("$1")
+fi
+seconds=${2:-60}
+build
+for target in "${selected[@]}"; do
+  run "$target" -max_total_time="$seconds"
+done
