@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -304,25 +303,14 @@ TEST_F(RegsCommandTest, AnInterruptedSetSaysWhichPagesItSaved) {
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   const std::string errPath = m_dir.File("err.txt");
-  const std::string program = test::VelkorPath();
-  std::vector<std::string> args = {program, "regs", "set", m_path, "S0=1", "S30=2", "S60=3"};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  test::BackgroundProgram set(test::VelkorPath(), {"regs", "set", m_path, "S0=1", "S30=2", "S60=3"}, errPath);
+  ASSERT_TRUE(set.Started());
   // Until the set waits for the lock (/proc/locks shows a waiter as "->").
   for (int i = 0; i < 3000 && ReadFileBytes("/proc/locks").find("->") == std::string::npos; ++i) usleep(10000);
-  kill(pid, SIGINT);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  set.Signal(SIGINT);
+  const int exitCode = set.Wait();
   close(holder);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_EQ(exitCode, 130);
   EXPECT_EQ(ReadFileBytes(errPath),
             "velkor regs: interrupted; saved: none; not saved: S0000 to S0071\n");
   EXPECT_EQ(ReadFileBytes(m_path), FullFile());

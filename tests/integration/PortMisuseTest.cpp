@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,44 +33,10 @@ using Clock = std::chrono::steady_clock;
 constexpr auto GENEROUS = std::chrono::seconds(30);
 
 // velkor in the background with its stderr in a file.
-class RunningVelkor {
+class RunningVelkor : public BackgroundProgram {
  public:
-  RunningVelkor(const std::vector<std::string>& args, const std::string& errPath) {
-    std::vector<std::string> words{VelkorPath()};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~RunningVelkor() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-  }
-  void Signal(int number) { kill(m_pid, number); }
-  // The exit code; -1 when killed by a signal or not gone within the bound.
-  int Wait() {
-    int status = 0;
-    auto deadline = Clock::now() + GENEROUS;
-    while (waitpid(m_pid, &status, WNOHANG) == 0) {
-      if (Clock::now() >= deadline) return -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    m_pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  bool Started() const { return m_pid > 0; }
-
- private:
-  pid_t m_pid = -1;
+  RunningVelkor(const std::vector<std::string>& args, const std::string& errPath)
+      : BackgroundProgram(VelkorPath(), args, errPath) {}
 };
 
 // Waits (generously) until the simulator's log holds `line` ("out 12").

@@ -27,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(10);
 constexpr auto SIM_START_TIMEOUT = std::chrono::seconds(20);
 constexpr auto SIM_STOP_TIMEOUT = std::chrono::seconds(10);
+constexpr auto BACKGROUND_WAIT_TIMEOUT = std::chrono::seconds(30);
 
 // The child's stdout and stderr: a pipe's write end, or a file to create.
 struct Output {
@@ -190,6 +191,26 @@ std::vector<std::string> SimLogBytes(const std::string& path) {
     lines.push_back(text);
   }
   return lines;
+}
+
+BackgroundProgram::BackgroundProgram(const std::string& program, const std::vector<std::string>& args,
+                                     const std::string& errPath) {
+  int error = 0;
+  m_pid = Spawn(program, args, {}, Output{-1, "/dev/null"}, Output{-1, errPath}, &error);
+}
+
+BackgroundProgram::~BackgroundProgram() {
+  if (m_pid > 0) WaitOrKill(m_pid, Clock::now());
+}
+
+void BackgroundProgram::Signal(int number) {
+  if (m_pid > 0) kill(m_pid, number);
+}
+
+int BackgroundProgram::Wait() {
+  const int code = WaitOrKill(m_pid, Clock::now() + BACKGROUND_WAIT_TIMEOUT);
+  m_pid = -1;
+  return code;
 }
 
 SimProcess::SimProcess(const std::vector<std::string>& args) {

@@ -47,6 +47,25 @@ std::vector<LoggedByte> ReadSimLog(const std::string& path);
 // The log without its times: "in 01", "out 01", ...
 std::vector<std::string> SimLogBytes(const std::string& path);
 
+// A program in the background, stdin and stdout on /dev/null, stderr into a
+// file; killed if it is still there when the object goes.
+class BackgroundProgram {
+ public:
+  BackgroundProgram(const std::string& program, const std::vector<std::string>& args, const std::string& errPath);
+  ~BackgroundProgram();
+  BackgroundProgram(const BackgroundProgram&) = delete;
+  BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+  bool Started() const { return m_pid > 0; }
+  void Signal(int number);
+  // The exit code; -1 when killed by a signal or not gone within a generous
+  // bound (it is then killed).
+  int Wait();
+
+ private:
+  pid_t m_pid = -1;
+};
+
 // velkor-sim in the background, stopped when the object goes.
 class SimProcess {
  public:
