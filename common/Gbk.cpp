@@ -18,6 +18,8 @@ bool IsGbkCharBoundary(std::string_view text, std::size_t pos) {
 }
 
 bool IsGbkCharStart(std::string_view text, std::size_t known, std::size_t pos) {
+  // A lead byte at the very end stands alone, so the end is always a start.
+  if (pos == text.size()) return true;
   std::size_t runStart = pos;
   while (runStart > known && IsGbkLeadByte(static_cast<unsigned char>(text[runStart - 1]))) --runStart;
   return (pos - runStart) % 2 == 0;

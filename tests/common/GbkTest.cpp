@@ -18,6 +18,9 @@ TEST(Gbk, CharLengthStepsOverWholeCharacters) {
   EXPECT_EQ(GbkCharLength("\x81", 0), 1u) << "a lead byte at the end stands alone";
   EXPECT_TRUE(IsGbkCharBoundary(text, 3));
   EXPECT_FALSE(IsGbkCharBoundary(text, 2));
+  EXPECT_TRUE(IsGbkCharBoundary("A\x81", 2)) << "the end follows a lone lead byte";
+  EXPECT_TRUE(IsGbkCharBoundary("\x81\x81\x81", 3));
+  EXPECT_FALSE(IsGbkCharBoundary("\x81\x81\x81", 1));
 }
 
 TEST(Gbk, FindNeverMatchesATrailByte) {
