@@ -8,8 +8,7 @@
 #                                        fuzzing each from a fixed seed
 # New inputs go to build-fuzz/corpus/TARGET, findings to build-fuzz/findings/;
 # the seed corpora in the tree are only read. Extra libFuzzer options may be
-# given in FUZZ_OPTIONS (for example FUZZ_OPTIONS=-runs=10000000);
-# VELKOR_FUZZ_SKIP_KNOWN=1 passes over the known findings (KNOWN_OPEN below).
+# given in FUZZ_OPTIONS (for example FUZZ_OPTIONS=-runs=10000000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,14 +16,6 @@ TARGETS=(compiler object_reader register_file char_table bitmap sim_controller
          program_download param_download screen_download gbk ini editor_text)
 # Seconds of fuzzing per target in the regression step, after its seeds.
 REGRESS_SECONDS=20
-# Targets with findings known and being mended: a few hundred executions
-# find a download that never ends (a controller that keeps echoing the start
-# byte, or keeps asking for the opening packet), the editor text losing the
-# first CR of "A\r\r\nB", the INI writer missing a group line after a CR.
-# The regression step fuzzes them with VELKOR_FUZZ_SKIP_KNOWN set, which
-# passes over exactly those. Once they are mended, empty this list and move
-# tests/fuzz/known-findings/TARGET/* into tests/fuzz/corpus/TARGET/.
-KNOWN_OPEN=(program_download param_download screen_download editor_text ini)
 
 install_clang() {
   local missing=()
@@ -67,11 +58,7 @@ if [ "${1:-}" = "--regress" ]; then
     # inputs every time.
     rm -rf "build-fuzz/corpus/$target"
     run "$target" -runs=0
-    if [[ " ${KNOWN_OPEN[*]} " == *" $target "* ]]; then
-      VELKOR_FUZZ_SKIP_KNOWN=1 run "$target" -seed=1 -max_total_time="$REGRESS_SECONDS"
-    else
-      run "$target" -seed=1 -max_total_time="$REGRESS_SECONDS"
-    fi
+    run "$target" -seed=1 -max_total_time="$REGRESS_SECONDS"
   done
   exit 0
 fi

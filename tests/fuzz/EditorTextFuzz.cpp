@@ -28,9 +28,7 @@ void CheckFileRoundTrip(const std::string& file) {
   const SaveOutcome outcome = ProgramFileBytes(loaded.text, &saved);
   if (outcome.status != SAVE_OK) fuzz::Finding("text loaded from a GBK file cannot be saved", fuzz::Escaped(file));
   // A lone LF becomes CR LF on saving, by design; everything else stays.
-  // Known: a CR right before a CR LF is lost.
-  const bool known = fuzz::SkipKnownFindings() && file.find("\r\r\n") != std::string::npos;
-  if (!HasLoneLineFeed(file) && saved != file && !known)
+  if (!HasLoneLineFeed(file) && saved != file)
     fuzz::Finding("a file with CR LF line breaks does not save back byte for byte",
                   fuzz::Escaped(file) + "\n-> " + fuzz::Escaped(saved));
 }

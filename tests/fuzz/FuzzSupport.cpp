@@ -59,10 +59,6 @@ std::string ReadScratchFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool SkipKnownFindings() {
-  static const bool skip = std::getenv("VELKOR_FUZZ_SKIP_KNOWN") != nullptr;
-  return skip;
-}
 
 void Finding(const std::string& rule, const std::string& detail) {
   std::fprintf(stderr, "\n*** FINDING: %s\n%s\n", rule.c_str(), detail.c_str());

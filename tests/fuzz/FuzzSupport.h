@@ -28,11 +28,6 @@ void WriteScratchFile(const std::string& path, std::string_view bytes);
 // The whole file, or an empty string when it cannot be read.
 std::string ReadScratchFile(const std::string& path);
 
-// True when VELKOR_FUZZ_SKIP_KNOWN is set: the targets then pass over the
-// findings that are known and being mended, so that a long run can explore
-// past them. Each target names what it skips where it asks.
-bool SkipKnownFindings();
-
 // Prints `rule` and `detail` to stderr and aborts.
 [[noreturn]] void Finding(const std::string& rule, const std::string& detail = {});
 

@@ -27,17 +27,6 @@ std::string Word(FuzzedDataProvider& input, std::size_t maxLength) {
   return word.empty() ? "P" : word;
 }
 
-// Known: the reader takes a line whose blanks before the '[' include a CR
-// for a group line, the writer does not.
-bool HasGroupLineAfterCr(const std::string& file) {
-  for (std::size_t start = 0; start < file.size(); start = file.find('\n', start) + 1) {
-    const std::size_t first = file.find_first_not_of(" \t", start);
-    if (first != std::string::npos && file[first] == '\r') return true;
-    if (file.find('\n', start) == std::string::npos) break;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,8 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string otherGroup = Word(input, 6);
   const std::string otherKey = Word(input, 5);
   const std::string original = input.ConsumeRemainingBytesAsString();
-  if (fuzz::SkipKnownFindings() && HasGroupLineAfterCr(original)) return 0;
-
   const std::string path = fuzz::ScratchPath("config.ini");
   fuzz::WriteScratchFile(path, original);
   const std::optional<std::string> otherBefore = ReadIniValue(path, otherGroup, otherKey);

@@ -82,23 +82,23 @@ void CheckSaved(const std::vector<std::string>& before, const std::vector<std::s
   if (after.size() != expectedLines) fuzz::Finding("saved register file has the wrong number of lines");
   const std::string header = before.empty() ? g_strParHeader : before[0];
   if (after[0] != header) fuzz::Finding("SavePage changed the header line");
-  for (std::size_t i = 1; i < page; ++i)
-    if (after[i] != LineOr(before, i)) fuzz::Finding("SavePage changed a line before the page", std::to_string(i + 1));
+  for (std::size_t i = 1; i < page; ++i) {
+    // A register the file lacked below the page gets its number and no value.
+    const std::string expected =
+        i < before.size() ? before[i] : "[S" + RegisterNumberDigits(static_cast<std::int64_t>(i - 1)) + "] = ";
+    if (after[i] != expected) fuzz::Finding("SavePage changed a line before the page", std::to_string(i + 1));
+  }
   for (std::size_t i = 0; i < REGISTERS_PER_PAGE; ++i) {
     const std::string expected = "[S" + RegisterNumberDigits(static_cast<std::int64_t>(page + i - 1)) + "] = " + values[i];
     if (after[page + i] != expected) fuzz::Finding("SavePage wrote another register line", fuzz::Escaped(after[page + i]));
   }
   for (std::size_t i = page + REGISTERS_PER_PAGE; i < after.size(); ++i) {
     std::string expected = i < before.size() ? before[i] : "[S0000] = 0";
+    // A line too short to carry its number becomes a register line without a value.
+    if (expected.size() < 6) expected = "[S0000] = ";
     expected.replace(2, 4, RegisterNumberDigits(static_cast<std::int64_t>(i - 1)));
     if (after[i] != expected) fuzz::Finding("SavePage renumbered a line after the page wrongly", std::to_string(i + 1));
   }
-}
-
-bool AllLongEnoughToRenumber(const std::vector<std::string>& lines, std::size_t from) {
-  for (std::size_t i = from; i < lines.size(); ++i)
-    if (lines[i].size() < 6) return false;
-  return true;
 }
 
 }  // namespace
@@ -124,13 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckLoad(file, path, lines, pageStart);
 
   RegisterFileResult saved = file.SavePage(path, pageStart, values);
-  const std::size_t firstAfterPage = static_cast<std::size_t>(pageStart) + 1 + REGISTERS_PER_PAGE;
-  if (!saved.Ok()) {
-    if (saved.nStatus != REGFILE_SHORT_LINE || AllLongEnoughToRenumber(lines, firstAfterPage))
-      fuzz::Finding("SavePage failed on a writable file", saved.strReason);
-    if (fuzz::ReadScratchFile(path) != bytes) fuzz::Finding("a refused SavePage changed the register file");
-    return 0;
-  }
+  if (!saved.Ok()) fuzz::Finding("SavePage failed on a writable file", saved.strReason);
   const std::vector<std::string> after = SplitLines(fuzz::ReadScratchFile(path));
   CheckSaved(lines, after, pageStart, values);
   CheckLoad(file, path, after, pageStart);

@@ -111,9 +111,6 @@ void RunScriptedTransfer(CTransfer& transfer, const TransferWitness& witness, co
   const std::uint64_t bound = TickBound(limits);
   for (std::uint64_t ticks = 0; transfer.IsRunning(); ++ticks) {
     if (ticks == bound) {
-      // Known: restarts while waiting for the controller's first answers are
-      // not bounded yet.
-      if (SkipKnownFindings() && port.m_nLinkState == LINK_WAIT_START) return;
       fuzz::Finding("the download did not end within its limits",
                     "still running after " + std::to_string(bound) + " ticks, " + std::to_string(controller.Written().size()) +
                         " bytes sent, link state " + std::to_string(port.m_nLinkState));
