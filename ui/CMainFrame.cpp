@@ -360,6 +360,15 @@ void CMainFrame::MoveToCentre() {
   Move(centre);
 }
 
+void CMainFrame::SizeBeforeShown() {
+  GtkWidget* widget = GetHandle();
+  if (gtk_widget_get_realized(widget)) return;
+  // The window is created at its allocation: the size GTK will ask for.
+  GtkAllocation full{};
+  gtk_window_get_size(GTK_WINDOW(widget), &full.width, &full.height);
+  gtk_widget_set_allocation(widget, &full);
+}
+
 bool CMainFrame::NewDocument() {
   if (!m_pDocument->SaveModified()) return false;
   m_pDocument->OnNewDocument();

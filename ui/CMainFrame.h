@@ -29,6 +29,12 @@ class CMainFrame : public wxFrame {
   // manager has mapped the frame. Call before showing it.
   void CentreOnceManaged();
   void MoveToCentre();
+  // Gives the frame's window its full size before it first shows. wx would
+  // create it 2 x 1 pixels while it waits to learn the manager's frame, and
+  // the manager hands that sliver back as the frame's first size: GTK lays
+  // out the toolbar and scroll bars in it and reports negative sizes. Call
+  // before showing it.
+  void SizeBeforeShown();
   // Opens `path` in the editor, after the save prompt. False when the user
   // cancelled or the file could not be opened (the user has been told why,
   // and the editor holds what it held).

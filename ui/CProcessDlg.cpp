@@ -11,16 +11,16 @@
 namespace {
 const wxSize PROCESS_DLG_SIZE(170, 15);  // dialog units
 
-// A window manager gives a dialog minimise, maximise and close boxes unless
-// told otherwise; this window has its caption and nothing else. Told once it
-// is shown: wx sets the window's decorations itself on the way.
-void KeepCaptionOnly(wxDialog* dialog) {
-  GtkWidget* widget = dialog->GetHandle();
-  gtk_window_set_deletable(GTK_WINDOW(widget), FALSE);
-  gtk_widget_realize(widget);
-  GdkWindow* window = gtk_widget_get_window(widget);
-  gdk_window_set_decorations(window, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE));
-  gdk_window_set_functions(window, GDK_FUNC_MOVE);
+// Some window managers drop the close box of a window that is not deletable;
+// openbox keeps it on any window with a title bar, against that flag and the
+// Motif hints, and adds minimise and maximise to a dialog. Only a window of
+// the splash kind comes without them there, as on a bare display; the caption
+// stays the window's name. Told before the window first shows: the manager
+// reads the kind once, when it takes the window on.
+void WithoutWindowBoxes(wxDialog* dialog) {
+  GtkWindow* window = GTK_WINDOW(dialog->GetHandle());
+  gtk_window_set_deletable(window, FALSE);
+  gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_SPLASHSCREEN);
 }
 
 // Centred over the place of `owner`, which the transfer has hidden.
@@ -30,7 +30,8 @@ void StandOver(wxDialog* dialog, wxWindow* owner) {
     return;
   }
   const wxRect place = owner->GetScreenRect();
-  const wxSize size = dialog->GetSize();
+  // No manager frames the window, but wx counts a dialog's frame in its size.
+  const wxSize size = dialog->GetClientSize();
   dialog->Move(place.x + (place.width - size.x) / 2, place.y + (place.height - size.y) / 2);
 }
 }  // namespace
@@ -56,8 +57,8 @@ void CProcessDlg::Create(wxWindow* owner) {
   m_nPos = 0;
   ShowPos();
   StandOver(dialog, owner);
+  WithoutWindowBoxes(dialog);
   dialog->Show();
-  KeepCaptionOnly(dialog);
 }
 
 void CProcessDlg::Destroy() {

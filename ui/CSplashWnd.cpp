@@ -22,8 +22,8 @@ void CSplashWnd::ShowSplash(wxWindow* owner, const wxString& imagePath) {
   }
   s_pSplashWnd = new CSplashWnd(owner, wxBitmap(image));
   // Under a window manager a picture mapped before its frame takes the
-  // frame's place: the frame lands in a corner, first at a sliver of its
-  // size. So the picture comes up as soon as its frame does.
+  // frame's place: the frame lands in a corner. So the picture comes up as
+  // soon as its frame does.
   if (owner != nullptr && !owner->IsShown()) {
     owner->Bind(wxEVT_SHOW, &CSplashWnd::OnOwnerShown);
     return;

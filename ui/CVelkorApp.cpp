@@ -158,6 +158,7 @@ bool CVelkorApp::Start(const wxArrayString& arguments) {
   }
   SetTopWindow(m_pMainFrame);
   m_pMainFrame->CentreOnceManaged();
+  m_pMainFrame->SizeBeforeShown();
   m_pMainFrame->Show();
   // Shown after it, the frame would cover the picture where no window
   // manager keeps an owned window above its owner.

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
+
 #include <gtk/gtk.h>
 
 #include <wx/dcmemory.h>
@@ -14,7 +17,10 @@
 
 #include "GuiTestSupport.h"
 #include "WindowManagerProbe.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
 #include "ui/CMainFrame.h"
+#include "ui/CProcessDlg.h"
 #include "ui/CSplashWnd.h"
 #include "ui/CVelkorApp.h"
 #include "ui/CVelkorView.h"
@@ -22,6 +28,22 @@
 
 namespace velkor::test {
 namespace {
+
+const std::string PROGRAM = std::string(VELKOR_BINARY_DIR) + "/ui/VelkorPC";
+
+// The window of that title the manager has taken on, if any.
+std::optional<ManagedWindow> Managed(const std::string& title) {
+  for (const ManagedWindow& window : ManagedWindows()) {
+    if (window.title == title) return window;
+  }
+  return std::nullopt;
+}
+
+bool AnySplashManaged() {
+  const std::vector<ManagedWindow> windows = ManagedWindows();
+  return std::any_of(windows.begin(), windows.end(),
+                     [](const ManagedWindow& window) { return window.type == "_NET_WM_WINDOW_TYPE_SPLASH"; });
+}
 
 class WindowManagerTest : public GuiTest {
  protected:
@@ -114,6 +136,47 @@ TEST_F(WindowManagerTest, FileFromTheCommandLineShowsItsFirstLineWithTheCaretThe
     EXPECT_EQ(View()->GetInsertionPoint(), 0) << "start " << start;
     CloseProgram();
   }
+}
+
+// What the manager lets the user do with the window is what its frame shows:
+// no close, minimise or maximise box.
+TEST_F(WindowManagerTest, ProgressWindowOffersNoCloseMinimiseOrMaximiseAndKeepsItsSizeAndPlace) {
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  SettledRect();
+  CProcessDlg progress;
+  progress.Create(m_pFrame);
+  wxDialog* window = progress.GetWindow();
+  ASSERT_NE(window, nullptr);
+  std::optional<ManagedWindow> seen;
+  ASSERT_TRUE(PumpUntil([&] {
+    seen = Managed("消息窗口");
+    return seen && !seen->actions.empty();
+  }, 5000));
+  for (const char* action : {"_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                             "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+    EXPECT_EQ(std::count(seen->actions.begin(), seen->actions.end(), action), 0) << action;
+  }
+  EXPECT_EQ(wxSize(seen->width, seen->height), window->ConvertDialogToPixels(wxSize(170, 15)));
+  const wxRect owner = m_pFrame->GetScreenRect();
+  EXPECT_LE(std::abs(seen->x + seen->width / 2 - (owner.x + owner.width / 2)), 2) << seen->x;
+  EXPECT_LE(std::abs(seen->y + seen->height / 2 - (owner.y + owner.height / 2)), 2) << seen->y;
+  progress.Destroy();
+}
+
+// The real program, started as a user starts it, until its start-up picture
+// has gone. GTK reports on standard error when it lays the frame out at a
+// size the frame cannot hold.
+TEST_F(WindowManagerTest, StartUpWithThePictureReportsNoGtkTrouble) {
+  const std::string errPath = m_dir.File("stderr");
+  BackgroundProgram program(PROGRAM, {}, errPath);
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(PumpUntil([] { return Managed("无标题 - VelkorPC") && AnySplashManaged(); }));
+  EXPECT_TRUE(PumpUntil([] { return !AnySplashManaged(); }));
+  program.Signal(SIGTERM);
+  program.Wait();
+  const std::string err = ReadFileBytes(errPath);
+  EXPECT_EQ(err.find("CRITICAL"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Gtk-WARNING"), std::string::npos) << err;
 }
 
 }  // namespace
