@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "link/Connection.h"
-#include "link/PtyPair.h"
+#include "support/PtyPair.h"
 #include "sim/SimController.h"
 #include "support/ScriptedSerialDevice.h"
 

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "link/PtyPair.h"
+#include "support/PtyPair.h"
 #include "support/ScriptedSerialDevice.h"
 #include "support/TempDir.h"
 

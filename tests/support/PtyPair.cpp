@@ -1,4 +1,4 @@
-#include "link/PtyPair.h"
+#include "support/PtyPair.h"
 
 #include <fcntl.h>
 #include <poll.h>
