@@ -10,6 +10,7 @@
 namespace {
 // The dialog's modal run ended because it hid itself for its transfer.
 constexpr int ID_TRANSFERRING = wxID_HIGHEST + 100;
+constexpr unsigned long NUMBER_FIELD_LIMIT = 4;
 }  // namespace
 
 CDownloadDlg::CDownloadDlg(velkor::IMessageSink& messages) : m_messages(messages) {
@@ -77,6 +78,17 @@ void CDownloadDlg::EndDialog(bool ok) {
   m_timer.Stop();
   m_nEndCode = ok ? wxID_OK : wxID_CANCEL;
   if (m_pLoop != nullptr) m_pLoop->Exit(m_nEndCode);
+}
+
+void CDownloadDlg::BindNumberField(const char* controlName, std::string& number) {
+  if (auto* field = XRCCTRL(*m_pWnd, controlName, wxTextCtrl)) {
+    field->SetMaxLength(NUMBER_FIELD_LIMIT);
+    field->Bind(wxEVT_TEXT, [field, &number](wxCommandEvent&) { number = field->GetValue().utf8_string(); });
+  }
+}
+
+void CDownloadDlg::ShowNumberField(const char* controlName, const std::string& number) {
+  if (auto* field = XRCCTRL(*m_pWnd, controlName, wxTextCtrl)) field->ChangeValue(wxString::FromUTF8(number));
 }
 
 void CDownloadDlg::ShowFilePath(const std::string& path) {

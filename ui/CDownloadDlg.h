@@ -52,6 +52,10 @@ class CDownloadDlg : public velkor::ITransferHost {
   virtual void TransferFromControls() {}
   // The chosen file in the file box, its end in view.
   void ShowFilePath(const std::string& path);
+  // The number box `controlName` (program number, page: four characters at
+  // most) keeps `number` current as it is typed in.
+  void BindNumberField(const char* controlName, std::string& number);
+  void ShowNumberField(const char* controlName, const std::string& number);
 
   velkor::IMessageSink& m_messages;
   wxDialog* m_pWnd = nullptr;

@@ -189,14 +189,17 @@ TEST_F(ControllerSessionTest, RegisterValuesAndAScreenTypedIntoTheirDialogsReach
   CDownParDlg& params = View()->m_dlgDownPar;
   std::string pageBox;
   WhenShown([&] { return Shown(params.GetWindow()); }, [&] {
-    pageBox = Control<wxTextCtrl>(params.GetWindow(), "IDC_PAGE_NO")->GetValue().utf8_string();
+    auto* page = Control<wxTextCtrl>(params.GetWindow(), "IDC_PAGE_NO");
+    pageBox = page->GetValue().utf8_string();
+    // A page typed into the box is the one sent.
+    page->SetValue("7");
     ClickButton(params.GetWindow(), "IDC_BROWSE");
     ClickButton(params.GetWindow(), "IDC_START");
   });
   wxTEST_DIALOG(RunCommand(m_pFrame, ID_DOWN_PAR), ExpectFileChooser(registers));
   EXPECT_EQ(pageBox, "001");
   EXPECT_TRUE(params.m_download.Succeeded());
-  EXPECT_EQ(Stored(m_dir.File("store/params-page-001.bin")),
+  EXPECT_EQ(Stored(m_dir.File("store/params-page-007.bin")),
             std::string("\x00\x00\x00\x01\xFF\xFF\xFF\xFF\x00\x00\x00\x0C\x00\x00\x00\x07"
                         "\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
                         32));
