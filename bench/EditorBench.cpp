@@ -14,12 +14,12 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "bench/RunUntilIdle.h"
 #include "common/EditorText.h"
 #include "support/TempDir.h"
 #include "ui/CMainFrame.h"
@@ -42,20 +42,6 @@ std::string TextOfDiskLength(std::size_t bytes) {
   std::size_t onDisk = 0;
   for (; onDisk + LINE_ON_DISK <= bytes; onDisk += LINE_ON_DISK) text += line;
   return text.append(bytes - onDisk, 'A');
-}
-
-// Runs the event loop until the next idle event has been handled, which
-// also runs the update of menus and toolbar.
-void RunUntilIdle(wxWindow* window) {
-  wxGUIEventLoop loop;
-  auto exitOnIdle = [&loop](wxIdleEvent& event) {
-    event.Skip();
-    loop.ScheduleExit();
-  };
-  window->Bind(wxEVT_IDLE, exitOnIdle);
-  wxWakeUpIdle();
-  loop.Run();
-  window->Unbind(wxEVT_IDLE, exitOnIdle);
 }
 
 // Presses one key and waits until the control holds one character more and

@@ -16,9 +16,9 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <wx/evtloop.h>
 #include <wx/init.h>
 
+#include "bench/RunUntilIdle.h"
 #include "common/EditorText.h"
 #include "support/TempDir.h"
 #include "ui/CMainFrame.h"
@@ -32,22 +32,6 @@ double PeakRssMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// Runs the event loop until the frame's first idle event.
-void RunUntilIdle(CMainFrame* frame) {
-  wxGUIEventLoop loop;
-  auto exitOnIdle = [&loop](wxIdleEvent& event) {
-    event.Skip();
-    loop.ScheduleExit();
-  };
-  frame->Bind(wxEVT_IDLE, exitOnIdle);
-  // wx sends idle events again only once something new arrived; ask for one
-  // so the wait ends as soon as the pending work is done, not at the next
-  // timer tick.
-  wxWakeUpIdle();
-  loop.Run();
-  frame->Unbind(wxEVT_IDLE, exitOnIdle);
 }
 
 CMainFrame* StartProgram() {
