@@ -259,6 +259,7 @@ TEST(CompilerSourceLines, ProgramLinesMapToTheLinesOfTheFile) {
       {"\nA\n\nB\r\n\r\nC", {2, 4, 6, 7}},
       // A lone CR is no line break, as in pass 1.
       {"A\rB\nC", {1, 2, 3}},
+      {"' blink\r\n\r\nSTART:  SETB O2\r\n   ; waits\r\n        DELAY 5\n\n        END", {3, 5, 7, 8}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
@@ -267,18 +268,8 @@ TEST(CompilerSourceLines, ProgramLinesMapToTheLinesOfTheFile) {
     for (std::size_t n = 1; n <= c.sourceLines.size(); ++n) {
       EXPECT_EQ(SourceLineOfProgramLine(c.source, static_cast<int>(n)), c.sourceLines[n - 1]) << n;
     }
+    EXPECT_EQ(SourceLineOfProgramLine(c.source, 0), 0) << "no program line 0";
   }
-}
-
-// The editor line of a program line the compile names: blank and comment
-// lines are no program lines, and CR LF and bare LF ends count alike.
-TEST(SourceLineOfProgramLine, SkipsBlankAndCommentLines) {
-  const std::string source = "' blink\r\n\r\nSTART:  SETB O2\r\n   ; waits\r\n        DELAY 5\n\n        END";
-  const std::pair<int, int> cases[] = {{1, 3}, {2, 5}, {3, 7}, {4, 8}, {0, 0}};
-  for (const auto& [programLine, sourceLine] : cases) {
-    EXPECT_EQ(SourceLineOfProgramLine(source, programLine), sourceLine) << "program line " << programLine;
-  }
-  EXPECT_EQ(SourceLineOfProgramLine("", 1), 1);
 }
 
 }  // namespace
