@@ -20,20 +20,21 @@ using namespace velkor;
 
 namespace {
 
-bool PixelIsIndexZero(const std::uint8_t* pixels, int column, int row) {
+VELKOR_FUZZ_MODEL bool PixelIsIndexZero(const std::uint8_t* pixels, int column, int row) {
   const std::uint8_t byte = pixels[(BMP_HEIGHT - 1 - row) * BMP_ROW_BYTES + column / 8];
   return (byte & (0x80 >> (column % 8))) == 0;
 }
 
-void CheckConversion(const std::uint8_t* pixels) {
+VELKOR_FUZZ_MODEL void CheckConversion(const std::uint8_t* pixels) {
   const ScreenData data = ConvertBitmapPixels(pixels);
   const std::vector<std::uint8_t> grey = ScreenDataToDisplayGrey(data.data());
   if (grey.size() != static_cast<std::size_t>(DISPLAY_WIDTH * DISPLAY_HEIGHT)) fuzz::Finding("display picture of the wrong size");
+  const std::uint8_t* shown = grey.data();
   for (int y = 0; y < DISPLAY_HEIGHT; ++y) {
     for (int x = 0; x < DISPLAY_WIDTH; ++x) {
       // Display column x shows image row x; display row y shows image column 63 - y.
       const std::uint8_t expected = PixelIsIndexZero(pixels, BMP_WIDTH - 1 - y, x) ? 0 : 255;
-      if (grey[static_cast<std::size_t>(y * DISPLAY_WIDTH + x)] != expected)
+      if (shown[y * DISPLAY_WIDTH + x] != expected)
         fuzz::Finding("the display would not show the bitmap", "display x " + std::to_string(x) + " y " + std::to_string(y));
     }
   }

@@ -11,6 +11,12 @@
 #include <string>
 #include <string_view>
 
+// Marks a target's own model of the rules: code that runs over every line or
+// pixel of an input to check what the library made of it. It gets no coverage
+// hooks: they would cost more than the code under test, and reaching new
+// branches of the model teaches the fuzzer nothing.
+#define VELKOR_FUZZ_MODEL __attribute__((no_sanitize("coverage")))
+
 namespace velkor::fuzz {
 
 // A private folder of this process, made on first use and removed at exit.

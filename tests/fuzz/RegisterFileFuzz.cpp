@@ -26,12 +26,10 @@ namespace {
 constexpr std::int64_t MAX_PAGE_START = 4200;  // a little past the 4096 registers a saved file holds
 
 // The model below runs over every line of a saved file (over four thousand)
-// for each input: it is kept free of coverage hooks and allocations, or it
-// would cost more than the code under test and teach the fuzzer nothing.
-#define VELKOR_MODEL __attribute__((no_sanitize("coverage")))
+// for each input, so it is a model function and makes no allocations.
 
 // Views into `bytes`, which must outlive them.
-VELKOR_MODEL std::vector<std::string_view> SplitLines(std::string_view bytes) {
+VELKOR_FUZZ_MODEL std::vector<std::string_view> SplitLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
   lines.reserve(bytes.size() / 8 + 1);
   const char* const end = bytes.data() + bytes.size();
@@ -55,7 +53,7 @@ std::string_view LineOr(const std::vector<std::string_view>& lines, std::size_t 
 
 // Whether the four characters at `field` are the digits of `number` with
 // leading zeros; of a longer number its first four.
-VELKOR_MODEL bool HoldsNumber(const char* field, std::size_t number) {
+VELKOR_FUZZ_MODEL bool HoldsNumber(const char* field, std::size_t number) {
   char digits[24];
   int length = 0;
   do {
@@ -70,19 +68,19 @@ VELKOR_MODEL bool HoldsNumber(const char* field, std::size_t number) {
 }
 
 // Whether `line` is "[S" + the digits of `number` + "] = " + `value`.
-VELKOR_MODEL bool IsRegisterLine(std::string_view line, std::size_t number, std::string_view value) {
+VELKOR_FUZZ_MODEL bool IsRegisterLine(std::string_view line, std::size_t number, std::string_view value) {
   const char* p = line.data();
   return line.size() == 10 + value.size() && p[0] == '[' && p[1] == 'S' && HoldsNumber(p + 2, number) &&
          std::memcmp(p + 6, "] = ", 4) == 0 && std::memcmp(p + 10, value.data(), value.size()) == 0;
 }
 
 // Whether `line` is `old` with the digits of `number` in its number field.
-VELKOR_MODEL bool IsRenumbered(std::string_view line, std::string_view old, std::size_t number) {
+VELKOR_FUZZ_MODEL bool IsRenumbered(std::string_view line, std::string_view old, std::size_t number) {
   return line.size() == old.size() && std::memcmp(line.data(), old.data(), 2) == 0 &&
          HoldsNumber(line.data() + 2, number) && std::memcmp(line.data() + 6, old.data() + 6, old.size() - 6) == 0;
 }
 
-VELKOR_MODEL bool SameLine(std::string_view a, std::string_view b) {
+VELKOR_FUZZ_MODEL bool SameLine(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
@@ -118,7 +116,7 @@ void CheckLoad(const CRegisterFile& file, const std::string& path, const std::ve
 
 // Lines before the page kept, the page holding exactly `values`, lines after
 // it renumbered, registers filled up to MIN_REGISTER_LINES - 1.
-VELKOR_MODEL void CheckSaved(const std::vector<std::string_view>& before, const std::vector<std::string_view>& after,
+VELKOR_FUZZ_MODEL void CheckSaved(const std::vector<std::string_view>& before, const std::vector<std::string_view>& after,
                              std::int64_t pageStart, const RegisterPage& values) {
   const std::size_t page = static_cast<std::size_t>(pageStart) + 1;
   const std::size_t expectedLines = std::max<std::size_t>({before.size(), page + REGISTERS_PER_PAGE,
