@@ -162,8 +162,8 @@ int RunCompile(const std::vector<std::string>& args) {
   return ExitCodeFor(outcome);
 }
 
-const CommandRegistration REGISTRATION({"compile", 10, COMPILE_HELP, RunCompile});
-
 }  // namespace
+
+const CliCommand COMPILE_COMMAND{"compile", COMPILE_HELP, RunCompile};
 
 }  // namespace velkor::cli

@@ -84,8 +84,8 @@ int RunConnect(const std::vector<std::string>& args) {
   return EXIT_OK;
 }
 
-const CommandRegistration g_connectCommand({"connect", 20, CONNECT_USAGE, RunConnect});
-
 }  // namespace
+
+const CliCommand CONNECT_COMMAND{"connect", CONNECT_USAGE, RunConnect};
 
 }  // namespace velkor::cli

@@ -74,8 +74,8 @@ int RunDisasm(const std::vector<std::string>& args) {
   return text.Reproducible() ? EXIT_OK : EXIT_FAILED;
 }
 
-const CommandRegistration g_disasmCommand({"disasm", 15, DISASM_USAGE, RunDisasm});
-
 }  // namespace
+
+const CliCommand DISASM_COMMAND{"disasm", DISASM_USAGE, RunDisasm};
 
 }  // namespace velkor::cli

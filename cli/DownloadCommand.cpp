@@ -303,8 +303,8 @@ int RunDownload(const std::vector<std::string>& args) {
   return EXIT_OK;
 }
 
-const CommandRegistration g_downloadCommand({"download", 40, DOWNLOAD_USAGE, RunDownload});
-
 }  // namespace
+
+const CliCommand DOWNLOAD_COMMAND{"download", DOWNLOAD_USAGE, RunDownload};
 
 }  // namespace velkor::cli

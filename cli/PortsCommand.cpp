@@ -162,8 +162,8 @@ int RunPorts(const std::vector<std::string>& args) {
   return EXIT_OK;
 }
 
-const CommandRegistration g_portsCommand({"ports", 70, PORTS_USAGE, RunPorts});
-
 }  // namespace
+
+const CliCommand PORTS_COMMAND{"ports", PORTS_USAGE, RunPorts};
 
 }  // namespace velkor::cli

@@ -288,7 +288,9 @@ int RunRegs(const std::vector<std::string>& args) {
   return Usage(("unknown subcommand '" + args[0] + "'").c_str());
 }
 
-const CommandRegistration g_registration({"regs", 60,
+}  // namespace
+
+const CliCommand REGS_COMMAND{"regs",
                                           "velkor regs new FILE [--force]\n"
                                           "                                          make a register file holding only its header\n"
                                           "                                          (--force: replace an existing file)\n"
@@ -299,8 +301,6 @@ const CommandRegistration g_registration({"regs", 60,
                                           "velkor regs set FILE Sn=VALUE ...\n"
                                           "                                          set registers (values of at most 9 characters);\n"
                                           "                                          the file is rewritten 24 registers at a time",
-                                          RunRegs});
-
-}  // namespace
+                                          RunRegs};
 
 }  // namespace velkor::cli

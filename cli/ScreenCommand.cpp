@@ -70,8 +70,8 @@ int RunScreen(const std::vector<std::string>& args) {
   return RunConvert(args);
 }
 
-const CommandRegistration g_screenCommand({"screen", 50, SCREEN_USAGE, RunScreen});
-
 }  // namespace
+
+const CliCommand SCREEN_COMMAND{"screen", SCREEN_USAGE, RunScreen};
 
 }  // namespace velkor::cli
