@@ -11,8 +11,8 @@
 #include "cli/Command.h"
 #include "cli/Console.h"
 #include "cli/StopSignals.h"
-#include "cli/TickLoop.h"
 #include "link/Connection.h"
+#include "link/TickLoop.h"
 
 namespace velkor::cli {
 
@@ -67,18 +67,9 @@ int RunConnect(const std::vector<std::string>& args) {
   port.m_nBaud = baud;
   CControllerConnection connection(&port, messages);
   CatchStopSignals();
-  connection.Connect(portName);
-  if (!port.IsOpen()) return EXIT_FAILED;
-  RunTickLoop(CControllerConnection::TICK_PERIOD_MS, [&]() {
-    connection.Tick();
-    return !connection.m_bConnected && port.m_nLinkState == LINK_WAIT_ANSWER;
-  });
-  if (StopRequested()) {
-    port.m_nLinkState = LINK_IDLE;
-    port.Close();
-    return ReportStopped();
-  }
-  if (!connection.m_bConnected) return EXIT_FAILED;
+  const bool answered = ConnectAndWait(connection, portName, StopRequested);
+  if (StopRequested()) return StopConnecting(port);
+  if (!answered) return EXIT_FAILED;
   connection.Disconnect();
   std::printf("controller answered on %s\n", portName.c_str());
   return EXIT_OK;

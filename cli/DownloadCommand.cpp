@@ -14,11 +14,11 @@
 #include "cli/Console.h"
 #include "cli/DownloadChecks.h"
 #include "cli/StopSignals.h"
-#include "cli/TickLoop.h"
 #include "link/Connection.h"
 #include "link/ParamDownload.h"
 #include "link/ProgramDownload.h"
 #include "link/ScreenDownload.h"
+#include "link/TickLoop.h"
 
 namespace velkor::cli {
 
@@ -219,43 +219,6 @@ std::unique_ptr<CTransfer> MakeTransfer(const DownloadOptions& options, IMessage
   return screen;
 }
 
-// The handshake at its 500 ms tick; true once the controller answered.
-bool ConnectController(CControllerConnection& connection, const std::string& portName) {
-  connection.Connect(portName);
-  if (!connection.m_pSerial->IsOpen()) return false;
-  RunTickLoop(CControllerConnection::TICK_PERIOD_MS, [&]() {
-    connection.Tick();
-    return !connection.m_bConnected && connection.m_pSerial->m_nLinkState == LINK_WAIT_ANSWER;
-  });
-  return connection.m_bConnected;
-}
-
-// Runs a started transfer to its end, at its tick or answer-paced.
-void RunTransfer(CTransfer& transfer, CSerialPort& port, bool fast) {
-  auto tick = [&]() {
-    transfer.Tick();
-    return transfer.IsRunning();
-  };
-  if (!fast) {
-    RunTickLoop(transfer.TickPeriodMs(), tick);
-    return;
-  }
-  RunAnswerPacedLoop(
-      transfer.TickPeriodMs(), [&](int waitMs) { return port.WaitForInput(waitMs); },
-      [&]() {
-        transfer.TakeWaitingAnswer();
-        return transfer.IsRunning();
-      },
-      tick);
-}
-
-// A stop signal during the handshake: the port closes as after a failed one.
-int StopConnecting(CSerialPort& port) {
-  port.m_nLinkState = LINK_IDLE;
-  port.Close();
-  return ReportStopped();
-}
-
 int RunDownload(const std::vector<std::string>& args) {
   if (args.empty() || (args[0] != "program" && args[0] != "params" && args[0] != "screen")) {
     return Usage("say what to download: program, params or screen");
@@ -282,7 +245,7 @@ int RunDownload(const std::vector<std::string>& args) {
   port.m_nBaud = options.baud;
   CControllerConnection connection(&port, messages);
   CatchStopSignals();
-  bool connected = ConnectController(connection, options.port);
+  bool connected = ConnectAndWait(connection, options.port, StopRequested);
   if (StopRequested()) return StopConnecting(port);
   if (!connected) return EXIT_FAILED;
 
@@ -291,7 +254,7 @@ int RunDownload(const std::vector<std::string>& args) {
     connection.Disconnect();
     return EXIT_BAD_INPUT;
   }
-  RunTransfer(*transfer, port, options.fast);
+  RunTransfer(*transfer, port, options.fast, StopRequested);
   if (StopRequested() && transfer->IsRunning()) {
     transfer->Abandon();
     return ReportStopped();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/Paths.h"
+#include "link/TickLoop.h"
 #include "sim/ByteLog.h"
 #include "sim/PtyServer.h"
 #include "sim/SimController.h"
@@ -219,7 +220,7 @@ int Serve(const Arguments& arguments) {
   if (!arguments.storeDir.empty() && !velkor::EnsureDirectory(arguments.storeDir, &reason))
     return Fail("cannot use " + arguments.storeDir + ": " + reason);
   CByteLog log;
-  if (!arguments.logPath.empty() && !log.Open(arguments.logPath, CPtyServer::NowNanos(), &reason))
+  if (!arguments.logPath.empty() && !log.Open(arguments.logPath, velkor::MonotonicNanos(), &reason))
     return Fail("cannot write " + arguments.logPath + ": " + reason);
 
   CSimFolderStore store(arguments.storeDir, stderr);

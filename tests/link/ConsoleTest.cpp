@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "cli/TickLoop.h"
+#include "link/TickLoop.h"
 
 namespace velkor::cli {
 namespace {
