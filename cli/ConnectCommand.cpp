@@ -11,6 +11,7 @@
 #include "cli/Command.h"
 #include "cli/Console.h"
 #include "cli/StopSignals.h"
+#include "common/OptionTable.h"
 #include "link/Connection.h"
 #include "link/TickLoop.h"
 
@@ -28,6 +29,8 @@ const char* const CONNECT_USAGE =
     "                                          --baud 9600 (default), 4800 or 19200";
 
 constexpr int SUPPORTED_BAUDS[] = {9600, 4800, 19200};
+
+const OptionSpec CONNECT_OPTIONS[] = {ValueOption("--port"), ValueOption("--baud")};
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "velkor connect: %s\n\nUsage:\n%s\n", problem.c_str(), CONNECT_USAGE);
@@ -47,19 +50,17 @@ bool ParseBaud(const std::string& text, int* baud) {
 int RunConnect(const std::vector<std::string>& args) {
   std::string portName;
   int baud = 9600;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& option = args[i];
-    if (option != "--port" && option != "--baud") {
-      return Usage((option.rfind('-', 0) == 0 ? "unknown option '" : "unknown argument '") + option + "'");
-    }
-    if (i + 1 >= args.size()) return Usage(option + " needs a value");
-    const std::string& value = args[++i];
-    if (option == "--port") {
-      portName = value;
-    } else if (!ParseBaud(value, &baud)) {
-      return Usage("the baud rate is 9600, 4800 or 19200, not '" + value + "'");
-    }
-  }
+  const std::string problem =
+      ParseOptions(args, {CONNECT_OPTIONS, OptionWords::ANY_DASH, false}, [&](const OptionWord& word) -> std::string {
+        const std::string value(word.text);
+        if (word.option->name == "--port") {
+          portName = value;
+        } else if (!ParseBaud(value, &baud)) {
+          return "the baud rate is 9600, 4800 or 19200, not '" + value + "'";
+        }
+        return {};
+      });
+  if (!problem.empty()) return Usage(problem);
   if (portName.empty()) return Usage("say which port: --port COMn or a device path");
 
   CConsoleMessageSink messages;

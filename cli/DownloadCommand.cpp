@@ -14,6 +14,7 @@
 #include "cli/Console.h"
 #include "cli/DownloadChecks.h"
 #include "cli/StopSignals.h"
+#include "common/OptionTable.h"
 #include "link/Connection.h"
 #include "link/ParamDownload.h"
 #include "link/ProgramDownload.h"
@@ -163,29 +164,40 @@ std::string ApplyOption(const std::string& word, const std::string& text, Downlo
   return {};
 }
 
-// Fills `options` from the words after the kind; an error text, or empty.
-std::string ParseOptions(const std::vector<std::string>& args, DownloadOptions& options) {
-  const std::string numberOption = options.kind == "params" ? "--page" : "--number";
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    bool takesValue = word == "--port" || word == "--baud" || word == numberOption ||
-                      (options.kind == "screen" && (word == "--kind" || word == "--regs"));
-    if (word == "--trace") {
-      options.trace = true;
-    } else if (word == "--fast") {
-      options.fast = true;
-    } else if (takesValue) {
-      if (i + 1 >= args.size()) return word + " needs a value";
-      std::string problem = ApplyOption(word, args[++i], options);
-      if (!problem.empty()) return problem;
-    } else if (word.rfind("--", 0) == 0) {
-      return "unknown option '" + word + "'";
-    } else if (options.file.empty()) {
-      options.file = word;
-    } else {
-      return "one file only";
-    }
+const OptionSpec PROGRAM_OPTIONS[] = {ValueOption("--port"), ValueOption("--number"), ValueOption("--baud"),
+                                      FlagOption("--fast"), FlagOption("--trace")};
+const OptionSpec PARAMS_OPTIONS[] = {ValueOption("--port"), ValueOption("--page"), ValueOption("--baud"),
+                                     FlagOption("--fast"), FlagOption("--trace")};
+const OptionSpec SCREEN_OPTIONS[] = {ValueOption("--port"), ValueOption("--kind"),  ValueOption("--number"),
+                                     ValueOption("--regs"), ValueOption("--baud"),  FlagOption("--fast"),
+                                     FlagOption("--trace")};
+
+std::span<const OptionSpec> OptionsOf(const std::string& kind) {
+  if (kind == "params") return PARAMS_OPTIONS;
+  if (kind == "screen") return SCREEN_OPTIONS;
+  return PROGRAM_OPTIONS;
+}
+
+// Takes one option or the file; an error text, or empty.
+std::string TakeWord(const OptionWord& word, DownloadOptions& options) {
+  if (!word.option) {
+    if (!options.file.empty()) return "one file only";
+    options.file = word.text;
+  } else if (word.option->name == "--trace") {
+    options.trace = true;
+  } else if (word.option->name == "--fast") {
+    options.fast = true;
+  } else {
+    return ApplyOption(std::string(word.option->name), std::string(word.text), options);
   }
+  return {};
+}
+
+// Fills `options` from the words after the kind; an error text, or empty.
+std::string ReadOptions(const std::vector<std::string>& args, DownloadOptions& options) {
+  std::string problem = ParseOptions(std::span(args).subspan(1), {OptionsOf(options.kind)},
+                                     [&](const OptionWord& word) { return TakeWord(word, options); });
+  if (!problem.empty()) return problem;
   if (options.port.empty()) return "--port PORT is required";
   if (options.file.empty()) return "which file?";
   return {};
@@ -225,7 +237,7 @@ int RunDownload(const std::vector<std::string>& args) {
   }
   DownloadOptions options;
   options.kind = args[0];
-  std::string problem = ParseOptions(args, options);
+  std::string problem = ReadOptions(args, options);
   if (!problem.empty()) return Usage(problem);
   const DownloadTarget target{options.kind, options.screenKind, options.number, options.regs};
   if (!CheckTargetNumbers(target)) return EXIT_BAD_INPUT;

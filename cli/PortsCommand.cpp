@@ -9,6 +9,7 @@
 
 #include "cli/Command.h"
 #include "cli/Json.h"
+#include "common/OptionTable.h"
 #include "common/Paths.h"
 #include "link/PortNames.h"
 
@@ -48,12 +49,19 @@ int PrintPortsJson() {
   return EXIT_OK;
 }
 
+const OptionSpec PORTS_OPTIONS[] = {FlagOption("--json")};
+
 int RunPorts(const std::vector<std::string>& args) {
-  if (args.size() == 1 && args[0] == "--json") return PrintPortsJson();
-  if (!args.empty()) {
-    const std::string& extra = args[args[0] == "--json" ? 1 : 0];
-    return UsageError("ports", (extra.rfind('-', 0) == 0 ? "unknown option '" : "unknown argument '") + extra + "'");
-  }
+  bool json = false;
+  const std::string problem =
+      ParseOptions(args, {PORTS_OPTIONS, OptionWords::ANY_DASH, false}, [&](const OptionWord& word) -> std::string {
+        // Said once, it is known; said again, it is one word too many.
+        if (json) return "unknown option '" + std::string(word.option->name) + "'";
+        json = true;
+        return {};
+      });
+  if (!problem.empty()) return UsageError("ports", problem);
+  if (json) return PrintPortsJson();
   std::string configFile = ConfigFilePath();
   for (const ComPort& port : OfferedComPorts()) {
     std::string note;

@@ -14,6 +14,7 @@
 #include "cli/Command.h"
 #include "cli/Json.h"
 #include "common/Gbk.h"
+#include "common/OptionTable.h"
 #include "files/RegisterFile.h"
 
 namespace velkor::cli {
@@ -273,14 +274,22 @@ int RunGetJson(const std::vector<std::string>& args) {
   return EXIT_OK;
 }
 
+// The one option each subcommand takes; each subcommand reads its words
+// by their place, so the table only turns away every other option.
+const OptionSpec NEW_OPTIONS[] = {FlagOption("--force")};
+const OptionSpec GET_OPTIONS[] = {FlagOption("--json")};
+
+std::span<const OptionSpec> OptionsOf(const std::string& subcommand) {
+  if (subcommand == "new") return NEW_OPTIONS;
+  if (subcommand == "get") return GET_OPTIONS;
+  return {};
+}
+
 int RunRegs(const std::vector<std::string>& args) {
   if (args.empty()) return Usage("missing new, get or set");
-  // The one option each subcommand takes.
-  const std::string ownOption = args[0] == "get" ? "--json" : args[0] == "new" ? "--force" : "";
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const bool known = args[i] == ownOption;
-    if (!known && args[i].rfind("--", 0) == 0) return Usage(("unknown option '" + args[i] + "'").c_str());
-  }
+  auto acceptEveryWord = [](const OptionWord&) { return std::string(); };
+  const std::string problem = ParseOptions(std::span(args).subspan(1), {OptionsOf(args[0])}, acceptEveryWord);
+  if (!problem.empty()) return Usage(problem.c_str());
   if (args[0] == "new") return RunNew(args);
   if (args[0] == "get" && std::find(args.begin(), args.end(), "--json") != args.end()) return RunGetJson(args);
   if (args[0] == "get") return RunGet(args, nullptr);

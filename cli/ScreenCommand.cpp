@@ -7,6 +7,7 @@
 
 #include "cli/Command.h"
 #include "cli/Console.h"
+#include "common/OptionTable.h"
 #include "common/Png.h"
 #include "link/ScreenData.h"
 #include "link/Transfer.h"
@@ -27,19 +28,20 @@ int Usage(const std::string& problem) {
   return EXIT_BAD_INPUT;
 }
 
+const OptionSpec CONVERT_OPTIONS[] = {ValueOption("--preview").SayingWhenMissing("--preview needs a file name")};
+
 int RunConvert(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   std::string preview;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--preview") {
-      if (i + 1 >= args.size()) return Usage("--preview needs a file name");
-      preview = args[++i];
-    } else if (args[i].rfind("--", 0) == 0) {
-      return Usage("unknown option '" + args[i] + "'");
-    } else {
-      files.push_back(args[i]);
-    }
-  }
+  auto take = [&](const OptionWord& word) {
+    if (word.option)
+      preview = word.text;
+    else
+      files.emplace_back(word.text);
+    return std::string();
+  };
+  const std::string problem = ParseOptions(std::span(args).subspan(1), {CONVERT_OPTIONS}, take);
+  if (!problem.empty()) return Usage(problem);
   if (files.size() != 2) return Usage("convert takes BMP and OUT.dat");
 
   CConsoleMessageSink messages;
