@@ -32,10 +32,7 @@ constexpr int SUPPORTED_BAUDS[] = {9600, 4800, 19200};
 
 const OptionSpec CONNECT_OPTIONS[] = {ValueOption("--port"), ValueOption("--baud")};
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "velkor connect: %s\n\nUsage:\n%s\n", problem.c_str(), CONNECT_USAGE);
-  return EXIT_BAD_INPUT;
-}
+int Usage(const std::string& problem) { return UsageError("connect", problem); }
 
 bool ParseBaud(const std::string& text, int* baud) {
   for (int supported : SUPPORTED_BAUDS) {

@@ -49,10 +49,7 @@ constexpr int SUPPORTED_BAUDS[] = {9600, 4800, 19200};
 constexpr std::size_t MAX_NUMBER_LENGTH = 9;  // keeps atoi-style reading clear of overflow
 constexpr std::size_t TRACE_BYTES_PER_LINE = 18;  // one packet: command, 16 bytes, trailer
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "velkor download: %s\n\nUsage:\n%s\n", problem.c_str(), DOWNLOAD_USAGE);
-  return EXIT_BAD_INPUT;
-}
+int Usage(const std::string& problem) { return UsageError("download", problem); }
 
 // Writes every byte that crosses the line to stderr in hex, one line per
 // direction change (or per packet's worth of bytes).

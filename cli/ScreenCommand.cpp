@@ -23,10 +23,7 @@ const char* const SCREEN_USAGE =
     "                                          --preview: the 128 x 64 picture the display will\n"
     "                                          show, drawn from those bytes";
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "velkor screen: %s\n\nUsage:\n%s\n", problem.c_str(), SCREEN_USAGE);
-  return EXIT_BAD_INPUT;
-}
+int Usage(const std::string& problem) { return UsageError("screen", problem); }
 
 const OptionSpec CONVERT_OPTIONS[] = {ValueOption("--preview").SayingWhenMissing("--preview needs a file name")};
 
