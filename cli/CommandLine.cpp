@@ -1,3 +1,6 @@
+// What `velkor` does with its words: the overall help and version, which
+// command runs, and a command's usage when --help stands anywhere after it.
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

@@ -74,5 +74,12 @@ TEST(TickLoopTest, TicksUntilToldToStopAtTheGivenPeriod) {
   EXPECT_GE(elapsed, std::chrono::milliseconds(100));
 }
 
+TEST(TickLoopTest, AStopCheckEndsTheLoopBeforeTheNextTick) {
+  int calls = 0;
+  long reported = RunTickLoop(1, [&]() { return ++calls < 10; }, [&]() { return calls == 3; });
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(reported, 3);
+}
+
 }  // namespace
 }  // namespace velkor::cli
