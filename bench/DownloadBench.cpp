@@ -20,16 +20,15 @@
 #include <climits>
 #include <memory>
 #include <cmath>
-#include <ctime>
 #include <string>
 #include <thread>
 
-#include "cli/TickLoop.h"
 #include "compiler/Translate.h"
 #include "downloads/BitmapMaker.h"
 #include "link/Connection.h"
 #include "link/ProgramDownload.h"
 #include "link/ScreenDownload.h"
+#include "link/TickLoop.h"
 #include "support/TempDir.h"
 
 namespace velkor {
@@ -85,59 +84,7 @@ std::string StartSim(int baud, const std::string& outPath, pid_t* pid) {
   return {};
 }
 
-void SleepUntil(const timespec& when) {
-  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
-  }
-}
-
-// Calls tick() every periodMs on absolute deadlines while it returns true,
-// as the command-line tool does.
-template <typename Tick>
-void RunTicks(int periodMs, Tick tick) {
-  timespec next{};
-  ::clock_gettime(CLOCK_MONOTONIC, &next);
-  do {
-    next.tv_nsec += static_cast<long>(periodMs) * 1000000L;
-    if (next.tv_nsec >= 1000000000L) {
-      next.tv_nsec -= 1000000000L;
-      ++next.tv_sec;
-    }
-    SleepUntil(next);
-  } while (tick());
-}
-
-bool Connect(CControllerConnection& connection, const std::string& device) {
-  connection.Connect(device);
-  if (!connection.m_pSerial->IsOpen()) return false;
-  RunTicks(CControllerConnection::TICK_PERIOD_MS, [&]() {
-    connection.Tick();
-    return !connection.m_bConnected && connection.m_pSerial->m_nLinkState == LINK_WAIT_ANSWER;
-  });
-  return connection.m_bConnected;
-}
-
 double WireMs(int bytes, int baud) { return 1000.0 * bytes * BITS_PER_BYTE / baud; }
-
-// Runs one started transfer to its end, at its tick or answer-paced.
-void RunTransfer(CTransfer& transfer, CSerialPort& port, bool fast) {
-  if (!fast) {
-    RunTicks(transfer.TickPeriodMs(), [&]() {
-      transfer.Tick();
-      return transfer.IsRunning();
-    });
-    return;
-  }
-  cli::RunAnswerPacedLoop(
-      transfer.TickPeriodMs(), [&](int waitMs) { return port.WaitForInput(waitMs); },
-      [&]() {
-        transfer.TakeWaitingAnswer();
-        return transfer.IsRunning();
-      },
-      [&]() {
-        transfer.Tick();
-        return transfer.IsRunning();
-      });
-}
 
 // Downloads `blocks` blocks made by `makeTransfer` to velkor-sim --pace at
 // state.range(0) baud, answer-paced when state.range(1) is 1.
@@ -152,7 +99,7 @@ void RunPacedDownloads(benchmark::State& state, int blocks, MakeTransfer makeTra
   CSerialPort port;
   port.m_nBaud = baud;
   CControllerConnection connection(&port, sinks);
-  if (device.empty() || !Connect(connection, device)) {
+  if (device.empty() || !ConnectAndWait(connection, device)) {
     state.SkipWithError("velkor-sim did not come up or did not answer the connect byte");
   } else {
     double totalMs = 0;

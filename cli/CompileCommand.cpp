@@ -12,6 +12,7 @@
 #include "cli/Console.h"
 #include "cli/Json.h"
 #include "common/EditorText.h"
+#include "common/OptionTable.h"
 #include "common/Gbk.h"
 #include "common/SafeReplace.h"
 #include "compiler/Translate.h"
@@ -38,26 +39,32 @@ struct CompileArgs {
   bool json = false;
 };
 
+constexpr const char* ONE_OBJECT_FILE = "-o needs one object file name";
+
+const OptionSpec COMPILE_OPTIONS[] = {FlagOption("--list"), FlagOption("--json"),
+                                      ValueOption("-o").SayingWhenMissing(ONE_OBJECT_FILE)};
+
 std::optional<CompileArgs> ParseArgs(const std::vector<std::string>& args, std::string& error) {
   CompileArgs parsed;
   bool haveTarget = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--list") {
+  error = ParseOptions(args, {COMPILE_OPTIONS, OptionWords::DASH}, [&](const OptionWord& word) -> std::string {
+    const std::string_view name = word.option ? word.option->name : "";
+    if (name == "--list") {
       parsed.list = true;
-    } else if (args[i] == "--json") {
+    } else if (name == "--json") {
       parsed.json = true;
-    } else if (args[i] == "-o") {
-      if (i + 1 >= args.size() || haveTarget) return error = "-o needs one object file name", std::nullopt;
-      parsed.target = args[++i];
+    } else if (name == "-o") {
+      if (haveTarget) return ONE_OBJECT_FILE;
+      parsed.target = word.text;
       haveTarget = true;
-    } else if (args[i].size() > 1 && args[i][0] == '-') {
-      return error = "unknown option '" + args[i] + "'", std::nullopt;
     } else if (parsed.source.empty()) {
-      parsed.source = args[i];
+      parsed.source = word.text;
     } else {
-      return error = "only one source file can be compiled", std::nullopt;
+      return "only one source file can be compiled";
     }
-  }
+    return {};
+  });
+  if (!error.empty()) return std::nullopt;
   if (parsed.source.empty()) return error = "no source file given", std::nullopt;
   if (parsed.list && parsed.json) return error = "--list and --json cannot be combined", std::nullopt;
   if (!haveTarget) parsed.target = std::filesystem::path(parsed.source).replace_extension(".qzo").string();
@@ -162,8 +169,8 @@ int RunCompile(const std::vector<std::string>& args) {
   return ExitCodeFor(outcome);
 }
 
-const CommandRegistration REGISTRATION({"compile", 10, COMPILE_HELP, RunCompile});
-
 }  // namespace
+
+const CliCommand COMPILE_COMMAND{"compile", COMPILE_HELP, RunCompile};
 
 }  // namespace velkor::cli

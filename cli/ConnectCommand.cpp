@@ -11,8 +11,9 @@
 #include "cli/Command.h"
 #include "cli/Console.h"
 #include "cli/StopSignals.h"
-#include "cli/TickLoop.h"
+#include "common/OptionTable.h"
 #include "link/Connection.h"
+#include "link/TickLoop.h"
 
 namespace velkor::cli {
 
@@ -29,10 +30,9 @@ const char* const CONNECT_USAGE =
 
 constexpr int SUPPORTED_BAUDS[] = {9600, 4800, 19200};
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "velkor connect: %s\n\nUsage:\n%s\n", problem.c_str(), CONNECT_USAGE);
-  return EXIT_BAD_INPUT;
-}
+const OptionSpec CONNECT_OPTIONS[] = {ValueOption("--port"), ValueOption("--baud")};
+
+int Usage(const std::string& problem) { return UsageError("connect", problem); }
 
 bool ParseBaud(const std::string& text, int* baud) {
   for (int supported : SUPPORTED_BAUDS) {
@@ -47,19 +47,17 @@ bool ParseBaud(const std::string& text, int* baud) {
 int RunConnect(const std::vector<std::string>& args) {
   std::string portName;
   int baud = 9600;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& option = args[i];
-    if (option != "--port" && option != "--baud") {
-      return Usage((option.rfind('-', 0) == 0 ? "unknown option '" : "unknown argument '") + option + "'");
-    }
-    if (i + 1 >= args.size()) return Usage(option + " needs a value");
-    const std::string& value = args[++i];
-    if (option == "--port") {
-      portName = value;
-    } else if (!ParseBaud(value, &baud)) {
-      return Usage("the baud rate is 9600, 4800 or 19200, not '" + value + "'");
-    }
-  }
+  const std::string problem =
+      ParseOptions(args, {CONNECT_OPTIONS, OptionWords::ANY_DASH, false}, [&](const OptionWord& word) -> std::string {
+        const std::string value(word.text);
+        if (word.option->name == "--port") {
+          portName = value;
+        } else if (!ParseBaud(value, &baud)) {
+          return "the baud rate is 9600, 4800 or 19200, not '" + value + "'";
+        }
+        return {};
+      });
+  if (!problem.empty()) return Usage(problem);
   if (portName.empty()) return Usage("say which port: --port COMn or a device path");
 
   CConsoleMessageSink messages;
@@ -67,25 +65,16 @@ int RunConnect(const std::vector<std::string>& args) {
   port.m_nBaud = baud;
   CControllerConnection connection(&port, messages);
   CatchStopSignals();
-  connection.Connect(portName);
-  if (!port.IsOpen()) return EXIT_FAILED;
-  RunTickLoop(CControllerConnection::TICK_PERIOD_MS, [&]() {
-    connection.Tick();
-    return !connection.m_bConnected && port.m_nLinkState == LINK_WAIT_ANSWER;
-  });
-  if (StopRequested()) {
-    port.m_nLinkState = LINK_IDLE;
-    port.Close();
-    return ReportStopped();
-  }
-  if (!connection.m_bConnected) return EXIT_FAILED;
+  const bool answered = ConnectAndWait(connection, portName, StopRequested);
+  if (StopRequested()) return StopConnecting(port);
+  if (!answered) return EXIT_FAILED;
   connection.Disconnect();
   std::printf("controller answered on %s\n", portName.c_str());
   return EXIT_OK;
 }
 
-const CommandRegistration g_connectCommand({"connect", 20, CONNECT_USAGE, RunConnect});
-
 }  // namespace
+
+const CliCommand CONNECT_COMMAND{"connect", CONNECT_USAGE, RunConnect};
 
 }  // namespace velkor::cli

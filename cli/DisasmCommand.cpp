@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "common/OptionTable.h"
 #include "compiler/Disassembler.h"
 #include "compiler/Translate.h"
 #include "link/Transfer.h"
@@ -55,7 +56,10 @@ void ExplainWhatDoesNotCompileBack(const Disassembly& text) {
 
 int RunDisasm(const std::vector<std::string>& args) {
   if (args.size() != 1) return UsageError("disasm", args.empty() ? "which object file?" : "one object file only");
-  if (args[0].size() > 1 && args[0][0] == '-') return UsageError("disasm", "unknown option '" + args[0] + "'");
+  // It takes no option: any is unknown.
+  auto takeFile = [](const OptionWord&) { return std::string(); };
+  const std::string problem = ParseOptions(args, {{}, OptionWords::DASH}, takeFile);
+  if (!problem.empty()) return UsageError("disasm", problem);
   const std::optional<std::string> bytes = ReadObjectFile(args[0]);
   if (!bytes) {
     const int error = errno;
@@ -74,8 +78,8 @@ int RunDisasm(const std::vector<std::string>& args) {
   return text.Reproducible() ? EXIT_OK : EXIT_FAILED;
 }
 
-const CommandRegistration g_disasmCommand({"disasm", 15, DISASM_USAGE, RunDisasm});
-
 }  // namespace
+
+const CliCommand DISASM_COMMAND{"disasm", DISASM_USAGE, RunDisasm};
 
 }  // namespace velkor::cli

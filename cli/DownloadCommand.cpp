@@ -14,11 +14,12 @@
 #include "cli/Console.h"
 #include "cli/DownloadChecks.h"
 #include "cli/StopSignals.h"
-#include "cli/TickLoop.h"
+#include "common/OptionTable.h"
 #include "link/Connection.h"
 #include "link/ParamDownload.h"
 #include "link/ProgramDownload.h"
 #include "link/ScreenDownload.h"
+#include "link/TickLoop.h"
 
 namespace velkor::cli {
 
@@ -48,10 +49,7 @@ constexpr int SUPPORTED_BAUDS[] = {9600, 4800, 19200};
 constexpr std::size_t MAX_NUMBER_LENGTH = 9;  // keeps atoi-style reading clear of overflow
 constexpr std::size_t TRACE_BYTES_PER_LINE = 18;  // one packet: command, 16 bytes, trailer
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "velkor download: %s\n\nUsage:\n%s\n", problem.c_str(), DOWNLOAD_USAGE);
-  return EXIT_BAD_INPUT;
-}
+int Usage(const std::string& problem) { return UsageError("download", problem); }
 
 // Writes every byte that crosses the line to stderr in hex, one line per
 // direction change (or per packet's worth of bytes).
@@ -163,29 +161,40 @@ std::string ApplyOption(const std::string& word, const std::string& text, Downlo
   return {};
 }
 
-// Fills `options` from the words after the kind; an error text, or empty.
-std::string ParseOptions(const std::vector<std::string>& args, DownloadOptions& options) {
-  const std::string numberOption = options.kind == "params" ? "--page" : "--number";
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    bool takesValue = word == "--port" || word == "--baud" || word == numberOption ||
-                      (options.kind == "screen" && (word == "--kind" || word == "--regs"));
-    if (word == "--trace") {
-      options.trace = true;
-    } else if (word == "--fast") {
-      options.fast = true;
-    } else if (takesValue) {
-      if (i + 1 >= args.size()) return word + " needs a value";
-      std::string problem = ApplyOption(word, args[++i], options);
-      if (!problem.empty()) return problem;
-    } else if (word.rfind("--", 0) == 0) {
-      return "unknown option '" + word + "'";
-    } else if (options.file.empty()) {
-      options.file = word;
-    } else {
-      return "one file only";
-    }
+const OptionSpec PROGRAM_OPTIONS[] = {ValueOption("--port"), ValueOption("--number"), ValueOption("--baud"),
+                                      FlagOption("--fast"), FlagOption("--trace")};
+const OptionSpec PARAMS_OPTIONS[] = {ValueOption("--port"), ValueOption("--page"), ValueOption("--baud"),
+                                     FlagOption("--fast"), FlagOption("--trace")};
+const OptionSpec SCREEN_OPTIONS[] = {ValueOption("--port"), ValueOption("--kind"),  ValueOption("--number"),
+                                     ValueOption("--regs"), ValueOption("--baud"),  FlagOption("--fast"),
+                                     FlagOption("--trace")};
+
+std::span<const OptionSpec> OptionsOf(const std::string& kind) {
+  if (kind == "params") return PARAMS_OPTIONS;
+  if (kind == "screen") return SCREEN_OPTIONS;
+  return PROGRAM_OPTIONS;
+}
+
+// Takes one option or the file; an error text, or empty.
+std::string TakeWord(const OptionWord& word, DownloadOptions& options) {
+  if (!word.option) {
+    if (!options.file.empty()) return "one file only";
+    options.file = word.text;
+  } else if (word.option->name == "--trace") {
+    options.trace = true;
+  } else if (word.option->name == "--fast") {
+    options.fast = true;
+  } else {
+    return ApplyOption(std::string(word.option->name), std::string(word.text), options);
   }
+  return {};
+}
+
+// Fills `options` from the words after the kind; an error text, or empty.
+std::string ReadOptions(const std::vector<std::string>& args, DownloadOptions& options) {
+  std::string problem = ParseOptions(std::span(args).subspan(1), {OptionsOf(options.kind)},
+                                     [&](const OptionWord& word) { return TakeWord(word, options); });
+  if (!problem.empty()) return problem;
   if (options.port.empty()) return "--port PORT is required";
   if (options.file.empty()) return "which file?";
   return {};
@@ -219,50 +228,13 @@ std::unique_ptr<CTransfer> MakeTransfer(const DownloadOptions& options, IMessage
   return screen;
 }
 
-// The handshake at its 500 ms tick; true once the controller answered.
-bool ConnectController(CControllerConnection& connection, const std::string& portName) {
-  connection.Connect(portName);
-  if (!connection.m_pSerial->IsOpen()) return false;
-  RunTickLoop(CControllerConnection::TICK_PERIOD_MS, [&]() {
-    connection.Tick();
-    return !connection.m_bConnected && connection.m_pSerial->m_nLinkState == LINK_WAIT_ANSWER;
-  });
-  return connection.m_bConnected;
-}
-
-// Runs a started transfer to its end, at its tick or answer-paced.
-void RunTransfer(CTransfer& transfer, CSerialPort& port, bool fast) {
-  auto tick = [&]() {
-    transfer.Tick();
-    return transfer.IsRunning();
-  };
-  if (!fast) {
-    RunTickLoop(transfer.TickPeriodMs(), tick);
-    return;
-  }
-  RunAnswerPacedLoop(
-      transfer.TickPeriodMs(), [&](int waitMs) { return port.WaitForInput(waitMs); },
-      [&]() {
-        transfer.TakeWaitingAnswer();
-        return transfer.IsRunning();
-      },
-      tick);
-}
-
-// A stop signal during the handshake: the port closes as after a failed one.
-int StopConnecting(CSerialPort& port) {
-  port.m_nLinkState = LINK_IDLE;
-  port.Close();
-  return ReportStopped();
-}
-
 int RunDownload(const std::vector<std::string>& args) {
   if (args.empty() || (args[0] != "program" && args[0] != "params" && args[0] != "screen")) {
     return Usage("say what to download: program, params or screen");
   }
   DownloadOptions options;
   options.kind = args[0];
-  std::string problem = ParseOptions(args, options);
+  std::string problem = ReadOptions(args, options);
   if (!problem.empty()) return Usage(problem);
   const DownloadTarget target{options.kind, options.screenKind, options.number, options.regs};
   if (!CheckTargetNumbers(target)) return EXIT_BAD_INPUT;
@@ -282,7 +254,7 @@ int RunDownload(const std::vector<std::string>& args) {
   port.m_nBaud = options.baud;
   CControllerConnection connection(&port, messages);
   CatchStopSignals();
-  bool connected = ConnectController(connection, options.port);
+  bool connected = ConnectAndWait(connection, options.port, StopRequested);
   if (StopRequested()) return StopConnecting(port);
   if (!connected) return EXIT_FAILED;
 
@@ -291,7 +263,7 @@ int RunDownload(const std::vector<std::string>& args) {
     connection.Disconnect();
     return EXIT_BAD_INPUT;
   }
-  RunTransfer(*transfer, port, options.fast);
+  RunTransfer(*transfer, port, options.fast, StopRequested);
   if (StopRequested() && transfer->IsRunning()) {
     transfer->Abandon();
     return ReportStopped();
@@ -303,8 +275,8 @@ int RunDownload(const std::vector<std::string>& args) {
   return EXIT_OK;
 }
 
-const CommandRegistration g_downloadCommand({"download", 40, DOWNLOAD_USAGE, RunDownload});
-
 }  // namespace
+
+const CliCommand DOWNLOAD_COMMAND{"download", DOWNLOAD_USAGE, RunDownload};
 
 }  // namespace velkor::cli

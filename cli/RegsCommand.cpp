@@ -14,6 +14,7 @@
 #include "cli/Command.h"
 #include "cli/Json.h"
 #include "common/Gbk.h"
+#include "common/OptionTable.h"
 #include "files/RegisterFile.h"
 
 namespace velkor::cli {
@@ -106,20 +107,21 @@ int RunNew(const std::vector<std::string>& args) {
   return EXIT_BAD_INPUT;
 }
 
-// While `regs get --json` runs, the registers are gathered here and printed
+// `regs get --json` gathers the registers as name and value, to print them
 // as one object once the whole listing has been read.
-std::vector<std::pair<std::string, std::string>>* g_jsonRegisters = nullptr;
+using JsonRegisters = std::vector<std::pair<std::string, std::string>>;
 
-void PrintRegister(std::int64_t number, std::string_view value) {
-  if (g_jsonRegisters) {
-    g_jsonRegisters->push_back({RegisterName(number), GbkToUtf8(std::string(value)).value_or(std::string(value))});
+// A register as an S0000=value line on stdout, or into `json` when given.
+void PrintRegister(std::int64_t number, std::string_view value, JsonRegisters* json) {
+  if (json) {
+    json->push_back({RegisterName(number), GbkToUtf8(std::string(value)).value_or(std::string(value))});
     return;
   }
   std::string line = RegisterName(number) + "=" + std::string(value) + "\n";
   std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
-int RunGet(const std::vector<std::string>& args) {
+int RunGet(const std::vector<std::string>& args, JsonRegisters* json) {
   if (args.size() < 2 || args.size() > 4) return Usage("get takes FILE [FIRST [COUNT]]");
   std::optional<int> first = args.size() > 2 ? ParseRegister(args[2], true) : 0;
   if (!first) return Usage("FIRST must be a register S0 to S4095");
@@ -132,8 +134,9 @@ int RunGet(const std::vector<std::string>& args) {
   if (!CheckRegisterFile(file, args[1])) return EXIT_BAD_INPUT;
 
   // Without COUNT the listing ends with the file's last register line.
-  RegisterFileResult result = file.ReadRegisters(
-      args[1], *first, count, [](std::int64_t number, std::string_view value) { PrintRegister(number, value); });
+  RegisterFileResult result =
+      file.ReadRegisters(args[1], *first, count,
+                         [json](std::int64_t number, std::string_view value) { PrintRegister(number, value, json); });
   if (result.Ok()) return EXIT_OK;
   ReportFailure("cannot read", result);
   return EXIT_FAILED;
@@ -261,10 +264,8 @@ int RunGetJson(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg != "--json") rest.push_back(arg);
   }
-  std::vector<std::pair<std::string, std::string>> registers;
-  g_jsonRegisters = &registers;
-  const int status = RunGet(rest);
-  g_jsonRegisters = nullptr;
+  JsonRegisters registers;
+  const int status = RunGet(rest, &registers);
   if (status != EXIT_OK) return status;
   std::string json = "{";
   for (const auto& [name, value] : registers) json += (json.size() > 1 ? ", " : "") + JsonString(name) + ": " + JsonString(value);
@@ -273,22 +274,32 @@ int RunGetJson(const std::vector<std::string>& args) {
   return EXIT_OK;
 }
 
+// The one option each subcommand takes; each subcommand reads its words
+// by their place, so the table only turns away every other option.
+const OptionSpec NEW_OPTIONS[] = {FlagOption("--force")};
+const OptionSpec GET_OPTIONS[] = {FlagOption("--json")};
+
+std::span<const OptionSpec> OptionsOf(const std::string& subcommand) {
+  if (subcommand == "new") return NEW_OPTIONS;
+  if (subcommand == "get") return GET_OPTIONS;
+  return {};
+}
+
 int RunRegs(const std::vector<std::string>& args) {
   if (args.empty()) return Usage("missing new, get or set");
-  // The one option each subcommand takes.
-  const std::string ownOption = args[0] == "get" ? "--json" : args[0] == "new" ? "--force" : "";
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const bool known = args[i] == ownOption;
-    if (!known && args[i].rfind("--", 0) == 0) return Usage(("unknown option '" + args[i] + "'").c_str());
-  }
+  auto acceptEveryWord = [](const OptionWord&) { return std::string(); };
+  const std::string problem = ParseOptions(std::span(args).subspan(1), {OptionsOf(args[0])}, acceptEveryWord);
+  if (!problem.empty()) return Usage(problem.c_str());
   if (args[0] == "new") return RunNew(args);
   if (args[0] == "get" && std::find(args.begin(), args.end(), "--json") != args.end()) return RunGetJson(args);
-  if (args[0] == "get") return RunGet(args);
+  if (args[0] == "get") return RunGet(args, nullptr);
   if (args[0] == "set") return RunSet(args);
   return Usage(("unknown subcommand '" + args[0] + "'").c_str());
 }
 
-const CommandRegistration g_registration({"regs", 60,
+}  // namespace
+
+const CliCommand REGS_COMMAND{"regs",
                                           "velkor regs new FILE [--force]\n"
                                           "                                          make a register file holding only its header\n"
                                           "                                          (--force: replace an existing file)\n"
@@ -299,8 +310,6 @@ const CommandRegistration g_registration({"regs", 60,
                                           "velkor regs set FILE Sn=VALUE ...\n"
                                           "                                          set registers (values of at most 9 characters);\n"
                                           "                                          the file is rewritten 24 registers at a time",
-                                          RunRegs});
-
-}  // namespace
+                                          RunRegs};
 
 }  // namespace velkor::cli

@@ -7,6 +7,7 @@
 
 #include "cli/Command.h"
 #include "cli/Console.h"
+#include "common/OptionTable.h"
 #include "common/Png.h"
 #include "link/ScreenData.h"
 #include "link/Transfer.h"
@@ -22,24 +23,22 @@ const char* const SCREEN_USAGE =
     "                                          --preview: the 128 x 64 picture the display will\n"
     "                                          show, drawn from those bytes";
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "velkor screen: %s\n\nUsage:\n%s\n", problem.c_str(), SCREEN_USAGE);
-  return EXIT_BAD_INPUT;
-}
+int Usage(const std::string& problem) { return UsageError("screen", problem); }
+
+const OptionSpec CONVERT_OPTIONS[] = {ValueOption("--preview").SayingWhenMissing("--preview needs a file name")};
 
 int RunConvert(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   std::string preview;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--preview") {
-      if (i + 1 >= args.size()) return Usage("--preview needs a file name");
-      preview = args[++i];
-    } else if (args[i].rfind("--", 0) == 0) {
-      return Usage("unknown option '" + args[i] + "'");
-    } else {
-      files.push_back(args[i]);
-    }
-  }
+  auto take = [&](const OptionWord& word) {
+    if (word.option)
+      preview = word.text;
+    else
+      files.emplace_back(word.text);
+    return std::string();
+  };
+  const std::string problem = ParseOptions(std::span(args).subspan(1), {CONVERT_OPTIONS}, take);
+  if (!problem.empty()) return Usage(problem);
   if (files.size() != 2) return Usage("convert takes BMP and OUT.dat");
 
   CConsoleMessageSink messages;
@@ -70,8 +69,8 @@ int RunScreen(const std::vector<std::string>& args) {
   return RunConvert(args);
 }
 
-const CommandRegistration g_screenCommand({"screen", 50, SCREEN_USAGE, RunScreen});
-
 }  // namespace
+
+const CliCommand SCREEN_COMMAND{"screen", SCREEN_USAGE, RunScreen};
 
 }  // namespace velkor::cli

@@ -32,4 +32,10 @@ int ReportStopped() {
   return EXIT_INTERRUPTED;
 }
 
+int StopConnecting(CSerialPort& port) {
+  port.m_nLinkState = LINK_IDLE;
+  port.Close();
+  return ReportStopped();
+}
+
 }  // namespace velkor::cli

@@ -1,45 +1,6 @@
 #include "link/SerialPort.h"
 
-#include <cstdlib>
-#include <map>
-
-#include "common/Paths.h"
-
 namespace velkor {
-
-namespace {
-
-// The number n of a "COMn" name, or 0 when the text is not of that form.
-int ComNumber(const std::string& name) {
-  if (name.size() < 4 || name.compare(0, 3, "COM") != 0) return 0;
-  for (std::size_t i = 3; i < name.size(); ++i)
-    if (name[i] < '0' || name[i] > '9') return 0;
-  return std::atoi(name.c_str() + 3);
-}
-
-// Start-up mappings of this process; only the UI thread's start-up writes it.
-std::map<std::string, std::string>& RunPortMap() {
-  static std::map<std::string, std::string> map;
-  return map;
-}
-
-}  // namespace
-
-bool MapPortForRun(const std::string& comName, const std::string& device) {
-  if (ComNumber(comName) <= 0 || device.empty()) return false;
-  RunPortMap()[comName] = device;
-  return true;
-}
-
-void ForgetPortsMappedForRun() { RunPortMap().clear(); }
-
-std::string ResolvePortName(const std::string& portName) {
-  int n = ComNumber(portName);
-  if (n <= 0) return portName;
-  if (auto mapped = RunPortMap().find(portName); mapped != RunPortMap().end()) return mapped->second;
-  if (auto configured = ReadConfigValue("Ports", portName); configured && !configured->empty()) return *configured;
-  return "/dev/ttyS" + std::to_string(n - 1);
-}
 
 CSerialPort::CSerialPort(std::unique_ptr<ISerialDevice> device) : m_device(std::move(device)) {}
 

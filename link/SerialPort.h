@@ -12,6 +12,7 @@
 #include <string>
 
 #include "link/LinkState.h"
+#include "link/PortNames.h"
 #include "link/SerialDevice.h"
 
 namespace velkor {
@@ -60,20 +61,5 @@ class CSerialPort {
   std::unique_ptr<ISerialDevice> m_device;
   std::string m_strOpenError;
 };
-
-// "COMn" -> the device mapped for this run (MapPortForRun), else the [Ports]
-// entry COMn of the configuration file, else /dev/ttyS<n-1>; any other text
-// is taken as a device path as it is.
-std::string ResolvePortName(const std::string& portName);
-
-// Makes the port name `comName` ("COMn") lead to `device` until the process
-// ends, ahead of the configuration file, which stays untouched: how a start
-// against a simulated controller reaches it without the user's settings
-// changing. False, and nothing mapped, when `comName` is not of the form COMn
-// with n >= 1 or `device` is empty.
-bool MapPortForRun(const std::string& comName, const std::string& device);
-// Drops every mapping of MapPortForRun: for a process that starts the program
-// more than once (the GUI tests).
-void ForgetPortsMappedForRun();
 
 }  // namespace velkor

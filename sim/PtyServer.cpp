@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
-#include <ctime>
+
+#include "link/TickLoop.h"
 
 namespace velkor::sim {
 
@@ -34,20 +36,7 @@ bool MakeRaw(int fd) {
   return tcsetattr(fd, TCSANOW, &settings) == 0;
 }
 
-timespec ToTimespec(long long nanos) {
-  timespec t{};
-  t.tv_sec = static_cast<time_t>(nanos / NANOS_PER_SECOND);
-  t.tv_nsec = static_cast<long>(nanos % NANOS_PER_SECOND);
-  return t;
-}
-
 }  // namespace
-
-long long CPtyServer::NowNanos() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * NANOS_PER_SECOND + now.tv_nsec;
-}
 
 CPtyServer::~CPtyServer() {
   for (int fd : {m_watch, m_slave, m_master})
@@ -80,11 +69,11 @@ bool CPtyServer::Open(std::string* slavePath, std::string* reason) {
 
 void CPtyServer::Run(int wakeFd) {
   for (;;) {
-    long long now = NowNanos();
+    long long now = MonotonicNanos();
     DeliverDueInput(now);
     SendDueOutput(now);
     pollfd fds[3] = {{wakeFd, POLLIN, 0}, {m_watch, POLLIN, 0}, {m_master, POLLIN, 0}};
-    timespec timeout = ToTimespec(PollTimeoutNanos(now));
+    timespec timeout = ToTimespec(std::chrono::nanoseconds(PollTimeoutNanos(now)));
     int ready = ppoll(fds, 3, &timeout, nullptr);
     if (ready < 0 && errno != EINTR) return;
     if (ready <= 0) continue;
@@ -93,7 +82,7 @@ void CPtyServer::Run(int wakeFd) {
     // first byte is answered, and the bytes a PC wrote just before closing
     // still count.
     bool wentAway = fds[1].revents && ReadSlaveEvents();
-    if (fds[2].revents) ReadFromPc(NowNanos());
+    if (fds[2].revents) ReadFromPc(MonotonicNanos());
     if (wentAway) PcWentAway();
   }
 }

@@ -44,9 +44,8 @@ class CPtyServer {
   bool Open(std::string* slavePath, std::string* reason);
 
   // Serves until `wakeFd` becomes readable (the signal handler writes to it).
+  // Its times are MonotonicNanos() (link/TickLoop.h), as the byte log's are.
   void Run(int wakeFd);
-
-  static long long NowNanos();
 
  private:
   struct TimedByte {

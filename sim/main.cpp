@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/OptionTable.h"
 #include "common/Paths.h"
+#include "link/TickLoop.h"
 #include "sim/ByteLog.h"
 #include "sim/PtyServer.h"
 #include "sim/SimController.h"
@@ -22,12 +24,18 @@
 namespace {
 
 using namespace velkor::sim;
+using velkor::OptionSpec;
+using velkor::OptionTable;
+using velkor::OptionWord;
+using velkor::OptionWords;
+using velkor::FlagOption;
+using velkor::ValueOption;
 
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_BAD_INPUT = 2;
 
-const char* const HELP =
+const char* const HELP_INTRO =
     "velkor-sim: a simulated VKR200S controller on a pseudo-terminal\n"
     "\n"
     "Usage: velkor-sim [OPTION]...\n"
@@ -40,37 +48,15 @@ const char* const HELP =
     "PC closes the device and opens it again, and clears the exclusive-use flag\n"
     "a PC that was killed left on it. SIGTERM or SIGINT ends it with status 0.\n"
     "\n"
-    "Options:\n"
-    "  --link PATH         also publish the device as a symbolic link PATH\n"
-    "                      (removed at exit)\n"
-    "  --store DIR         keep what was downloaded in DIR (created if missing):\n"
-    "                        program-NNN.bin      program body, by program number\n"
-    "                        params-page-NNN.txt  register values, one a line\n"
-    "                        params-page-NNN.bin  the same as received, 4 bytes each\n"
-    "                        screen-KIND-NNN.dat  1024 screen data bytes\n"
-    "                        screen-KIND-NNN.txt  kind, screen number, registers\n"
-    "                        screen-KIND-NNN.png  the 128 x 64 display\n"
-    "                      (KIND boot, param or status)\n"
-    "  --log FILE          write every byte each way to FILE, one a line:\n"
-    "                      SECONDS in|out HEX: monotonic seconds since start at\n"
-    "                      which the byte crossed the (paced, delayed) line\n"
-    "  --repeat-every N    answer 0x5A to every Nth data packet of a download,\n"
-    "                      then accept the repeat\n"
-    "  --silent-after N    answer the first N requests (connect byte, start\n"
-    "                      bytes and packets all count), then nothing\n"
-    "  --stray-byte        send a wrong byte (0xE7) before every answer\n"
-    "  --delay MS          wait MS milliseconds before every answer\n"
-    "  --drop-byte N       lose the Nth byte from the PC on the line (0 for the\n"
-    "                      first byte since the start)\n"
-    "  --flip-byte N       invert every bit of the Nth byte from the PC\n"
-    "  --baud N            line rate for --pace (default 9600)\n"
-    "  --pace              move bytes no faster than the line rate: 11 bits a\n"
-    "                      byte (start, 8 data, parity, stop) each way\n"
-    "  --help              show this text\n"
-    "  --version           show the program's name and version\n"
+    "Options:\n";
+
+const char* const HELP_END =
     "\n"
     "Exit status: 0 after SIGTERM/SIGINT, 1 when the pseudo-terminal, link or\n"
     "log cannot be set up, 2 for wrong arguments.\n";
+
+// The option list's first column: "  --repeat-every N    " and the like.
+constexpr std::size_t OPTION_COLUMN_WIDTH = 20;
 
 struct Arguments {
   SimOptions controller;
@@ -78,6 +64,8 @@ struct Arguments {
   std::string linkPath;
   std::string storeDir;
   std::string logPath;
+  bool help = false;
+  bool version = false;
 };
 
 int g_wakeWrite = -1;
@@ -101,69 +89,97 @@ int BadArgument(const std::string& text) {
   return EXIT_BAD_INPUT;
 }
 
-enum OptionKind { OPTION_FLAG, OPTION_TEXT, OPTION_COUNT };
+// A count is a whole number from `minimum` to INT_MAX; text is taken as it is.
+enum ValueKind { VALUE_NONE, VALUE_TEXT, VALUE_COUNT };
 
-struct OptionSpec {
-  const char* name;
-  OptionKind kind;
+struct SimOption {
+  OptionSpec spec;
+  ValueKind kind;
   long minimum;  // of a count
   void (*apply)(Arguments& arguments, const std::string& text, long count);
 };
 
-const OptionSpec OPTIONS[] = {
-    {"--link", OPTION_TEXT, 0, [](Arguments& a, const std::string& text, long) { a.linkPath = text; }},
-    {"--store", OPTION_TEXT, 0, [](Arguments& a, const std::string& text, long) { a.storeDir = text; }},
-    {"--log", OPTION_TEXT, 0, [](Arguments& a, const std::string& text, long) { a.logPath = text; }},
-    {"--repeat-every", OPTION_COUNT, 0,
+// In the order --help lists them.
+const SimOption SIM_OPTIONS[] = {
+    {ValueOption("--link", "PATH", "also publish the device as a symbolic link PATH\n(removed at exit)"), VALUE_TEXT, 0,
+     [](Arguments& a, const std::string& text, long) { a.linkPath = text; }},
+    {ValueOption("--store", "DIR",
+                 "keep what was downloaded in DIR (created if missing):\n"
+                 "  program-NNN.bin      program body, by program number\n"
+                 "  params-page-NNN.txt  register values, one a line\n"
+                 "  params-page-NNN.bin  the same as received, 4 bytes each\n"
+                 "  screen-KIND-NNN.dat  1024 screen data bytes\n"
+                 "  screen-KIND-NNN.txt  kind, screen number, registers\n"
+                 "  screen-KIND-NNN.png  the 128 x 64 display\n"
+                 "(KIND boot, param or status)"),
+     VALUE_TEXT, 0, [](Arguments& a, const std::string& text, long) { a.storeDir = text; }},
+    {ValueOption("--log", "FILE",
+                 "write every byte each way to FILE, one a line:\n"
+                 "SECONDS in|out HEX: monotonic seconds since start at\n"
+                 "which the byte crossed the (paced, delayed) line"),
+     VALUE_TEXT, 0, [](Arguments& a, const std::string& text, long) { a.logPath = text; }},
+    {ValueOption("--repeat-every", "N", "answer 0x5A to every Nth data packet of a download,\nthen accept the repeat"),
+     VALUE_COUNT, 0,
      [](Arguments& a, const std::string&, long count) { a.controller.repeatEvery = static_cast<int>(count); }},
-    {"--silent-after", OPTION_COUNT, 0,
-     [](Arguments& a, const std::string&, long count) { a.controller.silentAfter = count; }},
-    {"--delay", OPTION_COUNT, 0,
+    {ValueOption("--silent-after", "N",
+                 "answer the first N requests (connect byte, start\nbytes and packets all count), then nothing"),
+     VALUE_COUNT, 0, [](Arguments& a, const std::string&, long count) { a.controller.silentAfter = count; }},
+    {FlagOption("--stray-byte", "send a wrong byte (0xE7) before every answer"), VALUE_NONE, 0,
+     [](Arguments& a, const std::string&, long) { a.controller.strayByte = true; }},
+    {ValueOption("--delay", "MS", "wait MS milliseconds before every answer"), VALUE_COUNT, 0,
      [](Arguments& a, const std::string&, long count) { a.line.delayMs = static_cast<int>(count); }},
-    {"--drop-byte", OPTION_COUNT, 0,
-     [](Arguments& a, const std::string&, long count) { a.line.dropByte = count; }},
-    {"--flip-byte", OPTION_COUNT, 0,
+    {ValueOption("--drop-byte", "N",
+                 "lose the Nth byte from the PC on the line (0 for the\nfirst byte since the start)"),
+     VALUE_COUNT, 0, [](Arguments& a, const std::string&, long count) { a.line.dropByte = count; }},
+    {ValueOption("--flip-byte", "N", "invert every bit of the Nth byte from the PC"), VALUE_COUNT, 0,
      [](Arguments& a, const std::string&, long count) { a.line.flipByte = count; }},
-    {"--baud", OPTION_COUNT, 1,
+    {ValueOption("--baud", "N", "line rate for --pace (default 9600)"), VALUE_COUNT, 1,
      [](Arguments& a, const std::string&, long count) { a.line.baud = static_cast<int>(count); }},
-    {"--stray-byte", OPTION_FLAG, 0, [](Arguments& a, const std::string&, long) { a.controller.strayByte = true; }},
-    {"--pace", OPTION_FLAG, 0, [](Arguments& a, const std::string&, long) { a.line.pace = true; }},
+    {FlagOption("--pace",
+                "move bytes no faster than the line rate: 11 bits a\nbyte (start, 8 data, parity, stop) each way"),
+     VALUE_NONE, 0, [](Arguments& a, const std::string&, long) { a.line.pace = true; }},
+    {FlagOption("--help", "show this text").EndingParse(), VALUE_NONE, 0,
+     [](Arguments& a, const std::string&, long) { a.help = true; }},
+    {FlagOption("-h").EndingParse(), VALUE_NONE, 0, [](Arguments& a, const std::string&, long) { a.help = true; }},
+    {FlagOption("--version", "show the program's name and version").EndingParse(), VALUE_NONE, 0,
+     [](Arguments& a, const std::string&, long) { a.version = true; }},
 };
 
-const OptionSpec* FindOption(const std::string& name) {
-  for (const OptionSpec& option : OPTIONS)
-    if (name == option.name) return &option;
-  return nullptr;
+const std::vector<OptionSpec>& OptionSpecs() {
+  static const std::vector<OptionSpec> specs = [] {
+    std::vector<OptionSpec> all;
+    for (const SimOption& option : SIM_OPTIONS) all.push_back(option.spec);
+    return all;
+  }();
+  return specs;
+}
+
+const SimOption& SimOptionNamed(std::string_view name) {
+  for (const SimOption& option : SIM_OPTIONS)
+    if (option.spec.name == name) return option;
+  return SIM_OPTIONS[0];  // not reached: the parser hands over table options only
+}
+
+// The problem with one option and its value, or empty once applied.
+std::string ApplyOption(const OptionWord& word, Arguments& arguments) {
+  const SimOption& option = SimOptionNamed(word.option->name);
+  const std::string text(word.text);
+  long count = 0;
+  if (option.kind == VALUE_COUNT) {
+    const std::string name(option.spec.name);
+    if (!ParseCount(text, INT_MAX, &count)) return name + " takes a whole number, not '" + text + "'";
+    if (count < option.minimum) return name + " must be at least " + std::to_string(option.minimum);
+  }
+  option.apply(arguments, text, count);
+  return {};
 }
 
 // 0 when the arguments were read, else the exit status.
-int ParseArguments(const std::vector<std::string>& args, Arguments* out, bool* help, bool* version) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
-      *help = true;
-      return 0;
-    }
-    if (args[i] == "--version") {
-      *version = true;
-      return 0;
-    }
-    const OptionSpec* option = FindOption(args[i]);
-    if (!option) return BadArgument("unknown option '" + args[i] + "'");
-    std::string text;
-    long count = 0;
-    if (option->kind != OPTION_FLAG) {
-      if (i + 1 >= args.size()) return BadArgument(args[i] + " needs a value");
-      text = args[++i];
-    }
-    if (option->kind == OPTION_COUNT) {
-      if (!ParseCount(text, INT_MAX, &count))
-        return BadArgument(std::string(option->name) + " takes a whole number, not '" + text + "'");
-      if (count < option->minimum)
-        return BadArgument(std::string(option->name) + " must be at least " + std::to_string(option->minimum));
-    }
-    option->apply(*out, text, count);
-  }
-  return 0;
+int ParseArguments(const std::vector<std::string>& args, Arguments* out) {
+  const OptionTable table{OptionSpecs(), OptionWords::EVERY_WORD, false};
+  const std::string problem =
+      velkor::ParseOptions(args, table, [out](const OptionWord& word) { return ApplyOption(word, *out); });
+  return problem.empty() ? 0 : BadArgument(problem);
 }
 
 // Publishes the slave under `linkPath`, replacing an older link but never a
@@ -219,7 +235,7 @@ int Serve(const Arguments& arguments) {
   if (!arguments.storeDir.empty() && !velkor::EnsureDirectory(arguments.storeDir, &reason))
     return Fail("cannot use " + arguments.storeDir + ": " + reason);
   CByteLog log;
-  if (!arguments.logPath.empty() && !log.Open(arguments.logPath, CPtyServer::NowNanos(), &reason))
+  if (!arguments.logPath.empty() && !log.Open(arguments.logPath, velkor::MonotonicNanos(), &reason))
     return Fail("cannot write " + arguments.logPath + ": " + reason);
 
   CSimFolderStore store(arguments.storeDir, stderr);
@@ -240,16 +256,14 @@ int Serve(const Arguments& arguments) {
 
 int main(int argc, char** argv) {
   Arguments arguments;
-  bool help = false;
-  bool version = false;
-  if (int status = ParseArguments(std::vector<std::string>(argv + 1, argv + argc), &arguments, &help, &version)) {
-    return status;
-  }
-  if (help) {
-    std::fputs(HELP, stdout);
+  if (int status = ParseArguments(std::vector<std::string>(argv + 1, argv + argc), &arguments)) return status;
+  if (arguments.help) {
+    std::fputs(HELP_INTRO, stdout);
+    std::fputs(velkor::OptionList(OptionSpecs(), OPTION_COLUMN_WIDTH).c_str(), stdout);
+    std::fputs(HELP_END, stdout);
     return EXIT_OK;
   }
-  if (version) {
+  if (arguments.version) {
     std::printf("velkor-sim %s\n", VELKOR_VERSION);
     return EXIT_OK;
   }

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "cli/TickLoop.h"
+#include "link/TickLoop.h"
 
 namespace velkor::cli {
 namespace {
@@ -72,6 +72,13 @@ TEST(TickLoopTest, TicksUntilToldToStopAtTheGivenPeriod) {
   EXPECT_EQ(reported, 5);
   // The first call comes one period after the start; load can only add.
   EXPECT_GE(elapsed, std::chrono::milliseconds(100));
+}
+
+TEST(TickLoopTest, AStopCheckEndsTheLoopBeforeTheNextTick) {
+  int calls = 0;
+  long reported = RunTickLoop(1, [&]() { return ++calls < 10; }, [&]() { return calls == 3; });
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(reported, 3);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+// What `velkor` does with its words: the overall help and version, which
+// command runs, and a command's usage when --help stands anywhere after it.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/Command.h"
+
+namespace velkor::cli {
+
+namespace {
+
+// In the order `velkor --help` lists them.
+const CliCommand* const COMMANDS[] = {&COMPILE_COMMAND,  &DISASM_COMMAND, &CONNECT_COMMAND, &DOWNLOAD_COMMAND,
+                                      &SCREEN_COMMAND,   &REGS_COMMAND,   &PORTS_COMMAND};
+
+const CliCommand* FindCommand(const std::string& name) {
+  for (const CliCommand* command : COMMANDS) {
+    if (name == command->name) return command;
+  }
+  return nullptr;
+}
+
+void PrintHelp(std::FILE* out) {
+  std::fputs("velkor: command-line tool for the VKR200S stepper controller\n\nUsage:\n", out);
+  for (const CliCommand* command : COMMANDS) std::fprintf(out, "%s\n", command->usage);
+  std::fputs(
+      "velkor COMMAND --help                     show one command's usage (also: velkor help COMMAND)\n"
+      "velkor --version                          show the program's name and version\n"
+      "\nPORT is COMn (see [Ports] in ~/.config/VelkorPC/VelkorPC.conf) or a device path.\n"
+      "Compile faults also go to stderr as SRC:LINE: error: MESSAGE, LINE counting every\n"
+      "line of the source file; a download ends with a summary line on stderr.\n"
+      "Exit status: 0 success, 1 the operation failed, 2 bad arguments or files.\n",
+      out);
+}
+
+bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }
+
+// `velkor download program --help` and the like: the command's usage, on
+// stdout, whatever else stands on the line.
+bool AsksForHelp(const std::vector<std::string>& args) { return std::any_of(args.begin(), args.end(), IsHelpWord); }
+
+int ShowCommandHelp(const CliCommand& command) {
+  std::printf("Usage:\n%s\n", command.usage);
+  return EXIT_OK;
+}
+
+int RunHelp(const std::vector<std::string>& topics) {
+  if (topics.empty()) {
+    PrintHelp(stdout);
+    return EXIT_OK;
+  }
+  const CliCommand* command = FindCommand(topics[0]);
+  if (!command) {
+    std::fprintf(stderr, "velkor: unknown command '%s' (see velkor --help)\n", topics[0].c_str());
+    return EXIT_BAD_INPUT;
+  }
+  return ShowCommandHelp(*command);
+}
+
+}  // namespace
+
+int UsageError(const char* name, const std::string& problem) {
+  const CliCommand* command = FindCommand(name);
+  std::fprintf(stderr, "velkor %s: %s\n\nUsage:\n%s\n", name, problem.c_str(), command ? command->usage : "");
+  return EXIT_BAD_INPUT;
+}
+
+int RunCommandLine(const std::vector<std::string>& args, const char* version) {
+  if (args.empty()) {
+    PrintHelp(stderr);
+    return EXIT_BAD_INPUT;
+  }
+  const std::string& first = args[0];
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (IsHelpWord(first)) return RunHelp({});
+  if (first == "help") return RunHelp(rest);
+  if (first == "--version") {
+    std::printf("velkor %s\n", version);
+    return EXIT_OK;
+  }
+  const CliCommand* command = FindCommand(first);
+  if (!command && first.rfind('-', 0) == 0) {
+    std::fprintf(stderr, "velkor: unknown option '%s' (see velkor --help)\n", first.c_str());
+    return EXIT_BAD_INPUT;
+  }
+  if (!command) {
+    std::fprintf(stderr, "velkor: unknown command '%s' (see velkor --help)\n", first.c_str());
+    return EXIT_BAD_INPUT;
+  }
+  if (AsksForHelp(rest)) return ShowCommandHelp(*command);
+  return command->run(rest);
+}
+
+}  // namespace velkor::cli

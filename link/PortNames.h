@@ -1,0 +1,54 @@
+#pragma once
+// Port names and the devices behind them: "COMn" as the desktop program's
+// settings name a port, the [Ports] group of the configuration file that
+// maps it to a device, and the serial devices this machine has.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velkor {
+
+// "COMn" -> the device mapped for this run (MapPortForRun), else the [Ports]
+// entry COMn of the configuration file, else /dev/ttyS<n-1>; any other text
+// is taken as a device path as it is.
+std::string ResolvePortName(const std::string& portName);
+
+// The device the [Ports] group of the configuration file gives `comName`,
+// or nothing when it has no entry or an empty one.
+std::optional<std::string> ConfiguredPort(const std::string& comName);
+
+// Makes the port name `comName` ("COMn") lead to `device` until the process
+// ends, ahead of the configuration file, which stays untouched: how a start
+// against a simulated controller reaches it without the user's settings
+// changing. False, and nothing mapped, when `comName` is not of the form COMn
+// with n >= 1 or `device` is empty.
+bool MapPortForRun(const std::string& comName, const std::string& device);
+// Drops every mapping of MapPortForRun: for a process that starts the program
+// more than once (the GUI tests).
+void ForgetPortsMappedForRun();
+
+// The settings dialog offers COM1..COM4.
+constexpr int COM_PORTS_OFFERED = 4;
+
+// One offered COM name and where it leads.
+struct ComPort {
+  std::string name;    // COMn
+  std::string device;  // as ResolvePortName gives it
+  bool configured;     // set in the configuration file rather than the default
+  bool present;        // the device exists
+};
+
+// COM1..COM4, in order.
+std::vector<ComPort> OfferedComPorts();
+
+// The serial devices in /dev a controller cable shows up as (built-in UARTs
+// that are really there, USB serial and USB modem-class adapters), ordered
+// by kind, then number.
+std::vector<std::string> SerialDevicesPresent();
+
+// Device path -> its stable /dev/serial/by-id names, sorted.
+std::map<std::string, std::vector<std::string>> StableDeviceNames();
+
+}  // namespace velkor
