@@ -414,7 +414,7 @@ void CVelkorView::OnConnect(wxCommandEvent&) {
   // finds it open and only repeats the handshake.
   if (!m_pSerial->Open(m_pSerial->m_nPort, m_pSerial->m_nBaud)) {
     // The user wrote a COM name; the reason names the device it stands for.
-    ShowMessageWithReason(velkor::PortOpenFailedMessage(portName),
+    ShowMessageWithReason(velkor::FillMessage(velkor::MSG_PORT_OPEN_FAILED, {portName}),
                           portName + " → " + m_pSerial->LastOpenError());
     m_bConnected = false;
     return;
