@@ -14,6 +14,7 @@
 #include "cli/Command.h"
 #include "cli/Json.h"
 #include "common/Gbk.h"
+#include "common/Messages.h"
 #include "files/RegisterFile.h"
 
 namespace velkor::cli {
@@ -28,7 +29,7 @@ constexpr std::size_t REGS_MAX_VALUE_LENGTH = 9;
 // More digits than this cannot be a register number, and must not overflow.
 constexpr std::size_t REGS_MAX_NUMBER_DIGITS = 9;
 
-const char* const NOT_A_REGISTER_FILE = "文件格式不正确！请确认你选择的是VKR500S寄存器文件。";
+const char* const NOT_A_REGISTER_FILE = MSG_NOT_REGISTER_FILE;
 
 const char* const REGS_USAGE =
     "velkor regs new FILE [--force]            make a register file of the header line alone\n"

@@ -38,6 +38,19 @@ inline constexpr const char* MSG_TABLE_SAVED = "生成字符资源文件： %s �
 // A dialog's text over its edit's limit; "%1" is the limit.
 inline constexpr const char* MSG_TOO_LONG = "输入的字符请不要多于 %1 个。";
 
+// LCD screens: the bitmap header test that failed, the user's numbers, and
+// the colour table the controller will show inverted.
+inline constexpr const char* MSG_BITMAP_IDENTIFIER = "文件格式错误: Identifier ERR!!!";
+inline constexpr const char* MSG_BITMAP_FILE_SIZE = "文件格式错误: File Size ERR!!!";
+inline constexpr const char* MSG_BITMAP_WIDTH = "文件格式错误: Width ERR!!!";
+inline constexpr const char* MSG_BITMAP_HEIGHT = "文件格式错误: Height ERR!!!";
+inline constexpr const char* MSG_BITMAP_DATA_SIZE = "文件格式错误: Bitmap Data Size ERR!!";
+inline constexpr const char* MSG_BITMAP_BITS_PER_PIXEL = "文件格式错误: Bits Per Pixel ERR!!";
+inline constexpr const char* MSG_SCREEN_NUMBER_RANGE = "液晶画面序号超限！";
+inline constexpr const char* MSG_REGISTER_NUMBER_RANGE = "参数序号超限！";
+inline constexpr const char* MSG_INDEX_ZERO_WHITE =
+    "注意：位图颜色表中索引 0 为白色，控制器把索引 0 显示为黑点，液晶画面将是反色的。";
+
 // The controller link; "%s" is the port name as the user chose it.
 inline constexpr const char* MSG_PORT_OPEN_FAILED = "串口 %s 打开失败";
 inline constexpr const char* MSG_CONNECT_FAILED = "控制器连接：失败！";
