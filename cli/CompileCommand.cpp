@@ -11,7 +11,7 @@
 #include "cli/Command.h"
 #include "cli/Console.h"
 #include "cli/Json.h"
-#include "common/EditorText.h"
+#include "editor/EditorText.h"
 #include "common/Gbk.h"
 #include "common/SafeReplace.h"
 #include "compiler/Translate.h"

@@ -10,7 +10,7 @@
 #include "compiler/ObjectFile.h"
 #include "files/RegisterFormat.h"
 #include "link/ParamDownload.h"
-#include "link/ScreenData.h"
+#include "files/ScreenData.h"
 
 namespace velkor::cli {
 

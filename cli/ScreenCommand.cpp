@@ -8,7 +8,7 @@
 #include "cli/Command.h"
 #include "cli/Console.h"
 #include "common/Png.h"
-#include "link/ScreenData.h"
+#include "files/ScreenData.h"
 #include "link/Transfer.h"
 
 namespace velkor::cli {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "link/ScreenData.h"
+#include "files/ScreenData.h"
 #include "link/Transfer.h"
 
 namespace velkor {

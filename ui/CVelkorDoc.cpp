@@ -4,7 +4,7 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
-#include "common/EditorText.h"
+#include "editor/EditorText.h"
 #include "ui/CMainFrame.h"
 #include "ui/CVelkorView.h"
 #include "ui/Resource.h"

@@ -12,7 +12,7 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
-#include "common/EditorText.h"
+#include "editor/EditorText.h"
 #include "compiler/Translate.h"
 #include "ui/CVelkorApp.h"
 #include "ui/CVelkorDoc.h"

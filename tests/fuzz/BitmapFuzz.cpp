@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "link/ScreenData.h"
+#include "files/ScreenData.h"
 
 using namespace velkor;
 

@@ -19,7 +19,7 @@
 #include "compiler/Translate.h"
 #include "downloads/BitmapMaker.h"
 #include "files/RegisterFormat.h"
-#include "link/ScreenData.h"
+#include "files/ScreenData.h"
 #include "link/SerialPort.h"
 #include "support/ChildProcess.h"
 #include "ui/CMainFrame.h"

@@ -8,7 +8,7 @@
 #include <wx/menu.h>
 
 #include "GuiTestSupport.h"
-#include "common/EditorText.h"
+#include "editor/EditorText.h"
 #include "ui/CMainFrame.h"
 #include "ui/CVelkorApp.h"
 #include "ui/CVelkorView.h"

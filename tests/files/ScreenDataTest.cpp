@@ -1,4 +1,4 @@
-#include "link/ScreenData.h"
+#include "files/ScreenData.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "link/ScreenData.h"
+#include "files/ScreenData.h"
 
 #include <algorithm>
 #include <memory>
