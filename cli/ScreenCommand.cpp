@@ -9,7 +9,7 @@
 #include "cli/Console.h"
 #include "common/Png.h"
 #include "files/ScreenData.h"
-#include "link/Transfer.h"
+#include "common/Messages.h"
 
 namespace velkor::cli {
 
@@ -57,7 +57,7 @@ int RunConvert(const std::vector<std::string>& args) {
   if (!preview.empty()) {
     std::string reason;
     if (!WriteGreyPng(preview, DISPLAY_WIDTH, DISPLAY_HEIGHT, ScreenDataToDisplayGrey(bitmap.data.data()), &reason)) {
-      messages.ShowMessage(FormatWithPath("不能生成文件： %s ！", preview));
+      messages.ShowMessage(FillMessage(MSG_CANNOT_CREATE, {preview}));
       messages.NoteDetail(reason);
       return EXIT_BAD_INPUT;
     }

@@ -69,7 +69,6 @@ std::vector<std::uint8_t> ScreenDataToDisplayGrey(const std::uint8_t* screenData
 // table gives it. A table that makes index 0 the lighter colour (ImageMagick
 // writes white first) therefore shows on the display inverted; the bytes
 // stay as they are and the user is told with MSG_INDEX_ZERO_WHITE.
-extern const char* const MSG_INDEX_ZERO_WHITE;
 constexpr int BMP_COLOUR_TABLE_OFFSET = 54;  // 14 + 40: blue, green, red, 0 for index 0, then index 1
 
 // True when the two-entry colour table at `colourTable` makes index 0
@@ -97,8 +96,8 @@ struct ScreenTarget {
   std::array<std::string, 4> reg{"0", "0", "0", "0"};
 };
 
-// "液晶画面序号超限！" or "参数序号超限！" when the numbers are out of the
-// controller's range; boot screens are not range-tested.
+// MSG_SCREEN_NUMBER_RANGE or MSG_REGISTER_NUMBER_RANGE when the numbers are
+// out of the controller's range; boot screens are not range-tested.
 std::optional<std::string> CheckScreenTarget(const ScreenTarget& target);
 
 // The header block of the screen kind: kind, screen number, four registers,
@@ -112,7 +111,7 @@ std::string ScreenDataFilePath();
 // (SafeReplace.h), so a symbolic link planted at `path` is replaced rather
 // than followed, a device or FIFO there is refused and a failed write leaves
 // the old file alone. Creates the folder if needed. False with the user
-// message "不能生成文件： %s ！" (naming `path`) when it cannot.
+// message MSG_CANNOT_CREATE (naming `path`) when it cannot.
 bool WriteScreenDataFile(const std::string& path, const ScreenData& data, std::string* message,
                          IFileSystem& fileSystem = PosixFileSystem());
 
