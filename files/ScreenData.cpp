@@ -7,7 +7,6 @@
 #include "common/Messages.h"
 #include "common/Paths.h"
 #include "common/SafeReplace.h"
-#include "files/RegisterFormat.h"
 
 namespace velkor {
 
@@ -32,13 +31,6 @@ constexpr HeaderField BITMAP_FIELDS[] = {
 std::uint8_t ByteAt(const std::vector<std::uint8_t>& bytes, int offset) {
   return offset < static_cast<int>(bytes.size()) ? bytes[offset] : 0;
 }
-
-void PutWord(ScreenHeader& header, int offset, std::int32_t value) {
-  header[offset] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-  header[offset + 1] = static_cast<std::uint8_t>(value & 0xFF);
-}
-
-std::int32_t NumberOf(const std::string& text) { return ParseRegisterValue(text); }
 
 std::string FolderOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -114,28 +106,6 @@ BitmapReadResult ReadBitmapScreen(const std::string& path, IFileSystem& fileSyst
   if (IndexZeroIsLighter(bytes.data() + BMP_COLOUR_TABLE_OFFSET)) result.warning = MSG_INDEX_ZERO_WHITE;
   result.ok = true;
   return result;
-}
-
-std::optional<std::string> CheckScreenTarget(const ScreenTarget& target) {
-  if (target.kind == SCREEN_KIND_BOOT) return std::nullopt;
-  if (NumberOf(target.screenNo) > SCREEN_NUMBER_MAX) return std::string(MSG_SCREEN_NUMBER_RANGE);
-  if (target.kind == SCREEN_KIND_PARAM) {
-    for (const std::string& reg : target.reg) {
-      if (NumberOf(reg) > SCREEN_REGISTER_MAX) return std::string(MSG_REGISTER_NUMBER_RANGE);
-    }
-  }
-  return std::nullopt;
-}
-
-ScreenHeader BuildScreenHeader(const ScreenTarget& target) {
-  ScreenHeader header{};
-  if (target.kind == SCREEN_KIND_BOOT) return header;
-  PutWord(header, 0, target.kind);
-  PutWord(header, 2, NumberOf(target.screenNo));
-  if (target.kind == SCREEN_KIND_PARAM) {
-    for (int i = 0; i < 4; ++i) PutWord(header, 4 + 2 * i, NumberOf(target.reg[i]));
-  }
-  return header;
 }
 
 std::string ScreenDataFilePath() { return DataDir() + "/dat01.dat"; }

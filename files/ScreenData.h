@@ -1,7 +1,7 @@
 #pragma once
 // The controller's LCD screen: the 64 x 128 one-bit bitmap the user draws,
-// the 1024 bytes of screen data the controller takes, and the 16-byte header
-// block that says where the screen goes.
+// the 1024 bytes of screen data the controller takes, the picture the
+// display shows for them and the screen data file they are streamed from.
 //
 // Screen data is 16 rows of 64 bytes. Rows 0..7 come from the upper half of
 // the bitmap (image rows 0..63), rows 8..15 from the lower half; within a
@@ -37,17 +37,7 @@ constexpr int SCREEN_BLOCKS = SCREEN_DATA_SIZE / 16;                        // 6
 constexpr int DISPLAY_WIDTH = 128;
 constexpr int DISPLAY_HEIGHT = 64;
 
-constexpr int SCREEN_NUMBER_MAX = 767;
-constexpr int SCREEN_REGISTER_MAX = 4095;
-
-enum ScreenKind : int {
-  SCREEN_KIND_BOOT = 0,
-  SCREEN_KIND_PARAM = 1,
-  SCREEN_KIND_STATUS = 2,
-};
-
 using ScreenData = std::array<std::uint8_t, SCREEN_DATA_SIZE>;
-using ScreenHeader = std::array<std::uint8_t, 16>;
 
 // The message of the first field test that `header` fails (type, file size,
 // width, height, image data size, bits per pixel); std::nullopt when all pass.
@@ -88,21 +78,6 @@ struct BitmapReadResult {
 // file-size message rather than converting rows that are not there. Only a
 // regular file is read (a FIFO or a device gets the open message at once).
 BitmapReadResult ReadBitmapScreen(const std::string& path, IFileSystem& fileSystem = PosixFileSystem());
-
-// Texts of the numbers as the user typed them; each is read like atoi.
-struct ScreenTarget {
-  int kind = SCREEN_KIND_BOOT;
-  std::string screenNo = "0";
-  std::array<std::string, 4> reg{"0", "0", "0", "0"};
-};
-
-// MSG_SCREEN_NUMBER_RANGE or MSG_REGISTER_NUMBER_RANGE when the numbers are
-// out of the controller's range; boot screens are not range-tested.
-std::optional<std::string> CheckScreenTarget(const ScreenTarget& target);
-
-// The header block of the screen kind: kind, screen number, four registers,
-// each 16 bits high byte first; a boot screen sends zeros only.
-ScreenHeader BuildScreenHeader(const ScreenTarget& target);
 
 // Where the screen data file lives: dat01.dat in DataDir().
 std::string ScreenDataFilePath();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "files/ScreenData.h"
+#include "link/ScreenHeader.h"
 #include "link/Transfer.h"
 
 namespace velkor {

@@ -15,6 +15,7 @@
 
 #include "FuzzSupport.h"
 #include "files/ScreenData.h"
+#include "link/ScreenHeader.h"
 
 using namespace velkor;
 

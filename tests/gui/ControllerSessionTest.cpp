@@ -20,6 +20,7 @@
 #include "downloads/BitmapMaker.h"
 #include "files/RegisterFormat.h"
 #include "files/ScreenData.h"
+#include "link/ScreenHeader.h"
 #include "link/SerialPort.h"
 #include "support/ChildProcess.h"
 #include "ui/CMainFrame.h"
