@@ -20,7 +20,7 @@
 #include <wx/uiaction.h>
 
 #include "bench/RunUntilIdle.h"
-#include "common/EditorText.h"
+#include "editor/EditorText.h"
 #include "support/TempDir.h"
 #include "ui/CMainFrame.h"
 #include "ui/CVelkorApp.h"

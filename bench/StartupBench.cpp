@@ -19,7 +19,7 @@
 #include <wx/init.h>
 
 #include "bench/RunUntilIdle.h"
-#include "common/EditorText.h"
+#include "editor/EditorText.h"
 #include "support/TempDir.h"
 #include "ui/CMainFrame.h"
 #include "ui/CVelkorApp.h"

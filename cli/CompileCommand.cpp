@@ -11,11 +11,11 @@
 #include "cli/Command.h"
 #include "cli/Console.h"
 #include "cli/Json.h"
-#include "common/EditorText.h"
-#include "common/OptionTable.h"
 #include "common/Gbk.h"
+#include "common/OptionTable.h"
 #include "common/SafeReplace.h"
 #include "compiler/Translate.h"
+#include "editor/EditorText.h"
 
 namespace velkor::cli {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "common/Messages.h"
 #include "common/OptionTable.h"
 #include "compiler/Disassembler.h"
 #include "compiler/Translate.h"
-#include "link/Transfer.h"
 
 namespace velkor::cli {
 
@@ -63,7 +63,7 @@ int RunDisasm(const std::vector<std::string>& args) {
   const std::optional<std::string> bytes = ReadObjectFile(args[0]);
   if (!bytes) {
     const int error = errno;
-    std::fprintf(stderr, "%s\n%s: %s\n", FormatWithPath(MSG_CANNOT_OPEN_FILE, args[0]).c_str(), args[0].c_str(),
+    std::fprintf(stderr, "%s\n%s: %s\n", FillMessage(MSG_CANNOT_OPEN_FILE, {args[0]}).c_str(), args[0].c_str(),
                  std::strerror(error));
     return EXIT_BAD_INPUT;
   }

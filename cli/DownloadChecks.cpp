@@ -9,8 +9,9 @@
 #include "compiler/Disassembler.h"
 #include "compiler/ObjectFile.h"
 #include "files/RegisterFormat.h"
+#include "files/ScreenData.h"
 #include "link/ParamDownload.h"
-#include "link/ScreenData.h"
+#include "link/ScreenHeader.h"
 
 namespace velkor::cli {
 

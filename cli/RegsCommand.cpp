@@ -14,6 +14,7 @@
 #include "cli/Command.h"
 #include "cli/Json.h"
 #include "common/Gbk.h"
+#include "common/Messages.h"
 #include "common/OptionTable.h"
 #include "files/RegisterFile.h"
 
@@ -28,8 +29,6 @@ constexpr int REGS_HIGHEST_REGISTER = MIN_REGISTER_LINES - 1;
 constexpr std::size_t REGS_MAX_VALUE_LENGTH = 9;
 // More digits than this cannot be a register number, and must not overflow.
 constexpr std::size_t REGS_MAX_NUMBER_DIGITS = 9;
-
-const char* const NOT_A_REGISTER_FILE = "文件格式不正确！请确认你选择的是VKR500S寄存器文件。";
 
 const char* const REGS_USAGE =
     "velkor regs new FILE [--force]            make a register file of the header line alone\n"
@@ -80,7 +79,7 @@ bool CheckRegisterFile(const CRegisterFile& file, const std::string& path) {
     case HEADER_PRESENT:
       return true;
     case HEADER_DIFFERENT:
-      std::fprintf(stderr, "%s\n", NOT_A_REGISTER_FILE);
+      std::fprintf(stderr, "%s\n", MSG_NOT_REGISTER_FILE);
       return false;
     case HEADER_CANNOT_OPEN:
       std::fprintf(stderr, "velkor regs: cannot open %s: %s\n", path.c_str(), reason.c_str());
@@ -244,7 +243,7 @@ int RunSet(const std::vector<std::string>& args) {
     if (stop.Signal()) return result.Ok() ? ReportInterrupted(stop.Signal(), changes, pagesSaved + 1)
                                           : ReportInterrupted(stop.Signal(), changes, pagesSaved);
     if (result.nStatus == REGFILE_NOT_REGISTER_FILE) {
-      std::fprintf(stderr, "%s\n", NOT_A_REGISTER_FILE);
+      std::fprintf(stderr, "%s\n", MSG_NOT_REGISTER_FILE);
       return EXIT_BAD_INPUT;
     }
     if (!result.Ok()) {

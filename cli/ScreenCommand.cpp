@@ -7,10 +7,10 @@
 
 #include "cli/Command.h"
 #include "cli/Console.h"
+#include "common/Messages.h"
 #include "common/OptionTable.h"
 #include "common/Png.h"
-#include "link/ScreenData.h"
-#include "link/Transfer.h"
+#include "files/ScreenData.h"
 
 namespace velkor::cli {
 
@@ -56,7 +56,7 @@ int RunConvert(const std::vector<std::string>& args) {
   if (!preview.empty()) {
     std::string reason;
     if (!WriteGreyPng(preview, DISPLAY_WIDTH, DISPLAY_HEIGHT, ScreenDataToDisplayGrey(bitmap.data.data()), &reason)) {
-      messages.ShowMessage(FormatWithPath("不能生成文件： %s ！", preview));
+      messages.ShowMessage(FillMessage(MSG_CANNOT_CREATE, {preview}));
       messages.NoteDetail(reason);
       return EXIT_BAD_INPUT;
     }

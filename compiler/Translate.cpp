@@ -3,13 +3,13 @@
 #include <string_view>
 #include <utility>
 
+#include "common/Messages.h"
 #include "common/SafeReplace.h"
 #include "compiler/Labels.h"
 
 namespace velkor {
 
 const std::string g_strObjHeader = "This is VKR200S.qzo!";
-std::string g_strTargetName = "程序.qzo";
 
 namespace {
 
@@ -19,40 +19,29 @@ struct ResultMessage {
 };
 
 constexpr ResultMessage RESULT_MESSAGES[] = {
-    {RESULT_BAD_COMMAND, "第 %d 行程序命令错误！"},
-    {TypeErrorResult(0), "第 %d 行程序第一参数类型错误！"},
-    {TypeErrorResult(1), "第 %d 行程序第二参数类型错误！"},
-    {TypeErrorResult(2), "第 %d 行程序第三参数类型错误！"},
-    {RangeErrorResult(0), "第 %d 行程序第一参数范围超限！"},
-    {RangeErrorResult(1), "第 %d 行程序第二参数范围超限！"},
-    {RangeErrorResult(2), "第 %d 行程序第三参数范围超限！"},
-    {RESULT_MISSING_OPERAND, "第 %d 行程序缺少参数！"},
-    {RESULT_EXTRA_OPERAND, "第 %d 行程序多参数！"},
+    {RESULT_BAD_COMMAND, MSG_BAD_COMMAND},
+    {TypeErrorResult(0), MSG_FIRST_OPERAND_TYPE},
+    {TypeErrorResult(1), MSG_SECOND_OPERAND_TYPE},
+    {TypeErrorResult(2), MSG_THIRD_OPERAND_TYPE},
+    {RangeErrorResult(0), MSG_FIRST_OPERAND_RANGE},
+    {RangeErrorResult(1), MSG_SECOND_OPERAND_RANGE},
+    {RangeErrorResult(2), MSG_THIRD_OPERAND_RANGE},
+    {RESULT_MISSING_OPERAND, MSG_MISSING_OPERAND},
+    {RESULT_EXTRA_OPERAND, MSG_EXTRA_OPERAND},
 };
-// Faults of the fourth and fifth operands have no message of their own.
-constexpr const char* UNKNOWN_FAULT_MESSAGE = "未知错误！";
-constexpr const char* MISSING_END_MESSAGE = "警告：程序缺少“End”！";
-constexpr const char* SUCCESS_MESSAGE = "编译成功！目标文件：%s !";
-constexpr const char* CANNOT_WRITE_MESSAGE = "不能生成文件： %s ！";
-constexpr const char* TOO_LONG_MESSAGE = "程序超过 %d 行！";
-
-std::string Fill(std::string_view format, std::string_view placeholder, std::string_view value) {
-  std::string text(format);
-  const std::size_t at = text.find(placeholder);
-  if (at != std::string::npos) text.replace(at, placeholder.size(), value);
-  return text;
-}
+// Faults of the fourth and fifth operands have no message of their own:
+// they get MSG_UNKNOWN_FAULT.
 
 std::string FaultMessage(int result, int line) {
   for (const ResultMessage& entry : RESULT_MESSAGES) {
-    if (entry.result == result) return Fill(entry.text, "%d", std::to_string(line));
+    if (entry.result == result) return FillMessage(entry.text, {std::to_string(line)});
   }
-  return UNKNOWN_FAULT_MESSAGE;
+  return MSG_UNKNOWN_FAULT;
 }
 
 CompileOutcome CannotWrite(const std::string& targetPath, int error) {
   CompileOutcome outcome;
-  outcome.message = Fill(CANNOT_WRITE_MESSAGE, "%s", targetPath);
+  outcome.message = FillMessage(MSG_CANNOT_CREATE, {targetPath});
   outcome.endsDialog = false;
   outcome.result = RESULT_CANNOT_WRITE;
   outcome.detail = ErrorText(error);
@@ -72,10 +61,10 @@ CompileOutcome CompileLines(const std::vector<std::string>& lines, const std::st
     const std::string record(reinterpret_cast<const char*>(compiler.Record().data()), size);
     object += record;
     if (listing) listing->push_back({lineNumber, lines[i], record});
-    if (result == RESULT_END) return {Fill(SUCCESS_MESSAGE, "%s", targetPath), true, RESULT_END, lineNumber, {}};
+    if (result == RESULT_END) return {FillMessage(MSG_COMPILED, {targetPath}), true, RESULT_END, lineNumber, {}};
     if (result != RESULT_OK) return {FaultMessage(result, lineNumber), true, result, lineNumber, {}};
   }
-  return {MISSING_END_MESSAGE, true, RESULT_OK, 0, {}};
+  return {MSG_MISSING_END, true, RESULT_OK, 0, {}};
 }
 
 // Walks the source lines of `source` in order and hands `take` each one that
@@ -136,7 +125,7 @@ CompileOutcome CompileProgram(const std::string& source, const std::string& targ
   std::vector<std::string> lines = SplitProgramLines(source);
   CompileOutcome outcome;
   if (lines.size() > static_cast<std::size_t>(MAX_PROGRAM_LINES)) {
-    outcome = {Fill(TOO_LONG_MESSAGE, "%d", std::to_string(MAX_PROGRAM_LINES)), true, RESULT_TOO_LONG, 0, {}};
+    outcome = {FillMessage(MSG_TOO_MANY_LINES, {std::to_string(MAX_PROGRAM_LINES)}), true, RESULT_TOO_LONG, 0, {}};
   } else {
     SubstituteLabels(lines);
     outcome = CompileLines(lines, targetPath, object, listing);

@@ -11,9 +11,6 @@ namespace velkor {
 
 // "This is VKR200S.qzo!": the 20 bytes that open every object file.
 extern const std::string g_strObjHeader;
-// The file name the compile dialog's browse offers; "程序.qzo" at start,
-// then the name of each file chosen there.
-extern std::string g_strTargetName;
 
 // The program line list has room for this many lines; a longer program is
 // refused as a whole rather than cut short.

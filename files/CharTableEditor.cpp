@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace velkor {
+#include "common/Messages.h"
 
-const char* const MSG_GROUP_OUTSIDE_TABLE = "字符表中没有第 %s 至 %s 号字符串！";
-const char* const MSG_TABLE_SAVED = "生成字符资源文件： %s ！";
+namespace velkor {
 
 namespace {
 // atoll's range is plenty: a code edit takes three digits.
@@ -66,9 +65,7 @@ bool CCharTableEditor::UpdateTable(const std::array<std::string, CHAR_GROUP_CELL
 std::string CCharTableEditor::GroupOutsideMessage() const {
   const std::string first = CodeText(FirstEntry());
   const std::string last = CodeText(FirstEntry() + CHAR_GROUP_ENTRIES - 1);
-  char message[256];
-  std::snprintf(message, sizeof message, MSG_GROUP_OUTSIDE_TABLE, first.c_str(), last.c_str());
-  return message;
+  return FillMessage(MSG_GROUP_OUTSIDE_TABLE, {first, last});
 }
 
 }  // namespace velkor

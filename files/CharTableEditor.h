@@ -17,9 +17,6 @@ namespace velkor {
 
 constexpr int CHAR_GROUP_CELLS = CHAR_GROUP_LENGTH;  // 32 cells, one per byte of a group
 
-extern const char* const MSG_GROUP_OUTSIDE_TABLE;  // "字符表中没有第 %s 至 %s 号字符串！"
-extern const char* const MSG_TABLE_SAVED;          // "生成字符资源文件： %s ！"
-
 class CCharTableEditor {
  public:
   // The table and files go through `fileSystem`, which must outlive this object.

@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace velkor {
+#include "common/Messages.h"
 
-const char* const MSG_CHOOSE_PATH_FIRST = "请先选择文件保存路径！";
-const char* const MSG_NOT_REGISTER_FILE = "文件格式不正确！请确认你选择的是VKR500S寄存器文件。";
-const char* const MSG_CANNOT_CREATE = "不能生成文件： %s ！";
+namespace velkor {
 
 namespace {
 
@@ -20,9 +18,7 @@ std::string Detail(const RegisterFileResult& result) {
 }
 
 EditorMessage CannotCreate(const std::string& path, const std::string& detail) {
-  const std::string format = MSG_CANNOT_CREATE;
-  const std::size_t at = format.find("%s");
-  return {format.substr(0, at) + path + format.substr(at + 2), detail};
+  return {FillMessage(MSG_CANNOT_CREATE, {path}), detail};
 }
 
 }  // namespace

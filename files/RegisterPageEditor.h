@@ -14,10 +14,6 @@
 
 namespace velkor {
 
-extern const char* const MSG_CHOOSE_PATH_FIRST;  // "请先选择文件保存路径！"
-extern const char* const MSG_NOT_REGISTER_FILE;  // "文件格式不正确！..."
-extern const char* const MSG_CANNOT_CREATE;      // "不能生成文件： %s ！"
-
 // What the user is to be told after an operation: nothing when `message` is
 // empty; `detail` is the background (file and reason) kept for the info window.
 struct EditorMessage {

@@ -1,12 +1,9 @@
 #include "link/Connection.h"
 
+#include "common/Messages.h"
 #include "link/Protocol.h"
 
 namespace velkor {
-
-const char* const g_strConnectFailed = "控制器连接：失败！";
-
-std::string PortOpenFailedMessage(const std::string& portName) { return "串口 " + portName + " 打开失败"; }
 
 void CControllerConnection::Connect() { Connect("COM" + std::to_string(m_pSerial->m_nPort)); }
 
@@ -17,7 +14,7 @@ void CControllerConnection::Connect(const std::string& portName) {
     m_byLink = wire::CONNECT;
     m_pSerial->Write(&m_byLink, 1);
   } else {
-    m_sink.ShowMessage(PortOpenFailedMessage(portName));
+    m_sink.ShowMessage(FillMessage(MSG_PORT_OPEN_FAILED, {portName}));
     m_sink.NoteDetail(m_pSerial->LastOpenError());
   }
   m_bConnected = false;
@@ -59,7 +56,7 @@ void CControllerConnection::GiveUp() {
   m_pSerial->m_nLinkState = LINK_IDLE;
   m_nTickCount = 0;
   m_bConnected = false;
-  m_sink.ShowMessage(g_strConnectFailed);
+  m_sink.ShowMessage(MSG_CONNECT_FAILED);
   m_pSerial->Close();
 }
 

@@ -16,11 +16,6 @@
 
 namespace velkor {
 
-// "串口 %s 打开失败" with the port name as the user chose it.
-std::string PortOpenFailedMessage(const std::string& portName);
-
-extern const char* const g_strConnectFailed;  // "控制器连接：失败！"
-
 class CControllerConnection {
  public:
   static constexpr int TICK_PERIOD_MS = 500;
@@ -33,7 +28,7 @@ class CControllerConnection {
 
   // Connect command. Opens the port (a port already open stays as it is and
   // the handshake is repeated on it) and sends the connect byte. When the
-  // port cannot be opened the user gets the open-failure message with
+  // port cannot be opened the user gets MSG_PORT_OPEN_FAILED with
   // `portName`, the reason goes to the sink's detail, and the link state is
   // left alone. Never connected on return: the answer comes through Tick().
   void Connect(const std::string& portName);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/FileSystem.h"
+#include "common/Messages.h"
 #include "files/RegisterFormat.h"
 #include "link/Protocol.h"
 
@@ -17,7 +18,7 @@ bool CParamDownload::OpenAndCheck() {
   if (PosixFileSystem().OpenForReading(m_strFilePath, probe) == 0)
     m_fileText.open(m_strFilePath, std::ios::in | std::ios::binary);
   if (!m_fileText.is_open()) {
-    ShowMessage(FormatWithPath(MSG_CANNOT_OPEN_FILE, m_strFilePath));
+    ShowMessage(FillMessage(MSG_CANNOT_OPEN_FILE, {m_strFilePath}));
     return false;
   }
   ReadLine();

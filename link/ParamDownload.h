@@ -22,7 +22,7 @@ class CParamDownload : public CTransfer {
   using CTransfer::CTransfer;
 
   // Opens m_strFilePath and checks its first line against the register file
-  // header ("不能打开文件:%s !", "文件格式错误！"); then hides the dialog
+  // header (MSG_CANNOT_OPEN_FILE, MSG_FILE_FORMAT_ERROR); then hides the dialog
   // and sends 0x05.
   bool CheckInput() override;
   bool Start() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/Messages.h"
 #include "link/Protocol.h"
 
 namespace velkor {
@@ -13,7 +14,7 @@ constexpr int PROGRESS_RANGE_MAX = 0xFFFF;
 
 bool CProgramDownload::OpenAndCheck() {
   if (!m_fileObj.Open(m_strFilePath)) {
-    ShowMessage(FormatWithPath(MSG_CANNOT_OPEN_FILE, m_strFilePath));
+    ShowMessage(FillMessage(MSG_CANNOT_OPEN_FILE, {m_strFilePath}));
     return false;
   }
   if (!m_fileObj.CheckHeader()) {

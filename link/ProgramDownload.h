@@ -19,8 +19,8 @@ class CProgramDownload : public CTransfer {
 
   using CTransfer::CTransfer;
 
-  // Opens m_strFilePath and checks its header ("不能打开文件:%s !",
-  // "文件格式错误！"); then hides the dialog, sends 0x02 and sets the
+  // Opens m_strFilePath and checks its header (MSG_CANNOT_OPEN_FILE,
+  // MSG_FILE_FORMAT_ERROR); then hides the dialog, sends 0x02 and sets the
   // progress range to the file's block count (at most 65535).
   bool CheckInput() override;
   bool Start() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/FileSystem.h"
+#include "common/Messages.h"
 #include "link/Protocol.h"
 
 namespace velkor {
@@ -43,7 +44,7 @@ bool CScreenDownload::Start() {
   int error = 0;
   m_fileDat = OpenRegularFileStream(datPath, error);
   if (!m_fileDat) {
-    ShowMessage(FormatWithPath(MSG_CANNOT_OPEN_FILE, datPath));
+    ShowMessage(FillMessage(MSG_CANNOT_OPEN_FILE, {datPath}));
     return false;
   }
   BeginTransfer(wire::SCREEN.start, SCREEN_BLOCKS);

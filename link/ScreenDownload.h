@@ -9,7 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "link/ScreenData.h"
+#include "files/ScreenData.h"
+#include "link/ScreenHeader.h"
 #include "link/Transfer.h"
 
 namespace velkor {

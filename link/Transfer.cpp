@@ -2,21 +2,11 @@
 
 #include <algorithm>
 
+#include "common/Messages.h"
 #include "files/RegisterFormat.h"
 #include "link/Protocol.h"
 
 namespace velkor {
-
-const char* const MSG_CANNOT_OPEN_FILE = "不能打开文件:%s !";
-const char* const MSG_FILE_FORMAT_ERROR = "文件格式错误！";
-const char* const MSG_NO_ANSWER = "控制器无应答！";
-
-std::string FormatWithPath(const std::string& pattern, const std::string& path) {
-  std::string text = pattern;
-  std::size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, path);
-  return text;
-}
 
 void CTransfer::SetLinkState(int state) {
   if (m_pSerial) m_pSerial->m_nLinkState = state;

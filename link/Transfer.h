@@ -37,13 +37,6 @@ class ITransferHost {
   virtual void EndDialog(bool ok) = 0;
 };
 
-// `pattern` with its one "%s" replaced by `path`.
-std::string FormatWithPath(const std::string& pattern, const std::string& path);
-
-extern const char* const MSG_CANNOT_OPEN_FILE;   // "不能打开文件:%s !"
-extern const char* const MSG_FILE_FORMAT_ERROR;  // "文件格式错误！"
-extern const char* const MSG_NO_ANSWER;          // "控制器无应答！"
-
 class CTransfer {
  public:
   CTransfer(IMessageSink& messages, IProgressSink& progress, ITransferHost& host)
@@ -128,7 +121,7 @@ class CTransfer {
   // dialog with OK.
   void FinishTransfer(std::uint8_t endByte);
   // The controller fell silent: link state idle, progress and dialog closed,
-  // file and port closed, "控制器无应答！".
+  // file and port closed, MSG_NO_ANSWER.
   void TimeOut();
   // TimeOut() without the message.
   void EndFailed();

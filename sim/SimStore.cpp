@@ -2,7 +2,7 @@
 
 #include "common/Png.h"
 #include "common/SafeReplace.h"
-#include "link/ScreenData.h"
+#include "files/ScreenData.h"
 
 namespace velkor::sim {
 

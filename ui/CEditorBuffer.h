@@ -8,7 +8,7 @@
 
 #include <wx/textctrl.h>
 
-#include "common/EditorModel.h"
+#include "editor/EditorModel.h"
 
 class CEditorBuffer : public velkor::EditorBuffer {
  public:

@@ -6,7 +6,6 @@
 #include <wx/artprov.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/printdlg.h>
@@ -14,8 +13,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
-#include "common/IniGroup.h"
-#include "common/Paths.h"
+#include "editor/RecentFiles.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CSplashWnd.h"
 #include "ui/CVelkorApp.h"
@@ -192,30 +190,14 @@ void DropStockShortcuts(wxMenuItem* item) {
   }
 }
 
-constexpr std::size_t RECENT_FILE_LABEL_LENGTH = 30;
-
 const wxSize FRAME_SIZE(760, 560);
-
-// A long path shown in the File menu keeps its file name and as many of the
-// folders before it as fit, with "..." for the rest.
-wxString AbbreviatedPath(const wxString& path) {
-  if (path.length() <= RECENT_FILE_LABEL_LENGTH) return path;
-  wxString shown = wxFileName(path).GetFullName();
-  wxString rest = path.BeforeLast('/');
-  while (!rest.empty()) {
-    const wxString candidate = rest.AfterLast('/') + "/" + shown;
-    if (candidate.length() + 4 > RECENT_FILE_LABEL_LENGTH) break;
-    shown = candidate;
-    rest = rest.BeforeLast('/');
-  }
-  return ".../" + shown;
-}
 
 }  // namespace
 
 CMainFrame::CMainFrame()
     : wxFrame(nullptr, wxID_ANY, U8(APP_TITLE), wxDefaultPosition, FRAME_SIZE),
-      m_pDocument(std::make_unique<CVelkorDoc>(this)) {
+      m_pDocument(std::make_unique<CVelkorDoc>(this)),
+      m_recentFiles(RECENT_FILE_COUNT, ID_FILE_MRU_FILE1) {
   const wxString icon = CVelkorApp::ResourcePath("velkorpc.png");
   if (!icon.empty()) SetIcon(wxIcon(icon, wxBITMAP_TYPE_PNG));
   CreateMenuBar();
@@ -387,33 +369,31 @@ bool CMainFrame::OpenDocumentFile(const wxString& path) {
 void CMainFrame::UpdateTitle() { SetTitle(m_pDocument->GetTitle() + " - " + U8(APP_TITLE)); }
 
 void CMainFrame::AddToRecentFileList(const wxString& path) {
-  std::erase(m_recentFiles, path);
-  m_recentFiles.insert(m_recentFiles.begin(), path);
-  if (m_recentFiles.size() > RECENT_FILE_COUNT) m_recentFiles.resize(RECENT_FILE_COUNT);
+  m_recentFiles.AddFileToHistory(path);
   RebuildRecentFileMenu();
   SaveRecentFileList();
 }
 
+std::vector<wxString> CMainFrame::GetRecentFiles() const {
+  std::vector<wxString> paths;
+  for (std::size_t i = 0; i < m_recentFiles.GetCount(); ++i) paths.push_back(m_recentFiles.GetHistoryFile(i));
+  return paths;
+}
+
 void CMainFrame::LoadRecentFileList() {
-  m_recentFiles.clear();
-  for (int i = 1; i <= RECENT_FILE_COUNT; ++i) {
-    const std::optional<std::string> path = velkor::ReadConfigValue(RECENT_FILE_GROUP, "File" + std::to_string(i));
-    if (path && !path->empty()) m_recentFiles.push_back(U8(*path));
-  }
+  // wxFileHistory puts each file it is given first: the oldest goes in first.
+  const std::vector<std::string> paths = velkor::ReadRecentFiles();
+  for (auto path = paths.rbegin(); path != paths.rend(); ++path) m_recentFiles.AddFileToHistory(U8(*path));
   RebuildRecentFileMenu();
 }
 
 void CMainFrame::SaveRecentFileList() {
-  velkor::IniEntries entries;
-  for (std::size_t i = 0; i < m_recentFiles.size(); ++i) {
-    entries.emplace_back("File" + std::to_string(i + 1), m_recentFiles[i].utf8_string());
-  }
+  std::vector<std::string> paths;
+  for (const wxString& path : GetRecentFiles()) paths.push_back(path.utf8_string());
   // Like the list itself, a configuration that cannot be written is no
   // reason to interrupt the user's work: the list then lasts for this run.
   std::string reason;
-  if (velkor::EnsureDirectory(velkor::ConfigDir(), &reason)) {
-    velkor::WriteIniGroup(velkor::ConfigFilePath(), RECENT_FILE_GROUP, entries, &reason);
-  }
+  velkor::WriteRecentFiles(paths, &reason);
 }
 
 void CMainFrame::RebuildRecentFileMenu() {
@@ -422,12 +402,12 @@ void CMainFrame::RebuildRecentFileMenu() {
   for (int id = ID_FILE_MRU_FILE1; id < ID_FILE_MRU_FILE1 + RECENT_FILE_COUNT; ++id) {
     if (m_pFileMenu->FindChildItem(id) != nullptr) m_pFileMenu->Destroy(id);
   }
-  if (m_recentFiles.empty()) {
+  if (m_recentFiles.GetCount() == 0) {
     m_pFileMenu->Insert(position, ID_FILE_MRU_FILE1, U8("最近文件"))->Enable(false);
     return;
   }
-  for (std::size_t i = 0; i < m_recentFiles.size(); ++i) {
-    wxString label = AbbreviatedPath(m_recentFiles[i]);
+  for (std::size_t i = 0; i < m_recentFiles.GetCount(); ++i) {
+    wxString label = U8(velkor::AbbreviatedPath(m_recentFiles.GetHistoryFile(i).utf8_string()));
     label.Replace("&", "&&");
     m_pFileMenu->Insert(position + i, ID_FILE_MRU_FILE1 + static_cast<int>(i),
                         wxString::Format("&%zu %s", i + 1, label), U8(RECENT_FILE_PROMPT));
@@ -456,7 +436,7 @@ void CMainFrame::OnFilePrintSetup(wxCommandEvent&) {
 
 void CMainFrame::OnRecentFile(wxCommandEvent& event) {
   const std::size_t index = static_cast<std::size_t>(event.GetId() - ID_FILE_MRU_FILE1);
-  if (index < m_recentFiles.size()) OpenDocumentFile(wxString(m_recentFiles[index]));
+  if (index < m_recentFiles.GetCount()) OpenDocumentFile(m_recentFiles.GetHistoryFile(index));
 }
 
 void CMainFrame::OnAppAbout(wxCommandEvent&) { CAboutDlg().DoModal(this); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <wx/filehistory.h>
 #include <wx/frame.h>
 
 class CVelkorDoc;
@@ -15,7 +16,6 @@ class wxMenu;
 class CMainFrame : public wxFrame {
  public:
   static constexpr const char* DOCUMENT_FILTER = "VelkorPC文件 (*.qzc)|*.qzc|所有文件(*.*)|*.*";
-  static constexpr const char* RECENT_FILE_GROUP = "Recent File List";
   static constexpr int LINE_NUMBER_PANE_WIDTH = 80;
 
   CMainFrame();
@@ -45,7 +45,8 @@ class CMainFrame : public wxFrame {
   // Puts `path` first in the recent-file list, shown in the File menu and
   // written to the configuration file at once.
   void AddToRecentFileList(const wxString& path);
-  const std::vector<wxString>& GetRecentFiles() const { return m_recentFiles; }
+  // The recent-file list, the most recent first.
+  std::vector<wxString> GetRecentFiles() const;
 
   CVelkorDoc* GetDocument() const { return m_pDocument.get(); }
   CVelkorView* GetView() const { return m_pView; }
@@ -80,5 +81,10 @@ class CMainFrame : public wxFrame {
   std::unique_ptr<CVelkorDoc> m_pDocument;
   CVelkorView* m_pView = nullptr;
   wxMenu* m_pFileMenu = nullptr;
-  std::vector<wxString> m_recentFiles;
+  // The list only: its menu entries sit in the middle of the File menu,
+  // where wxFileHistory's own (appended at the menu's end) would not. The
+  // base class, because GTK's wxFileHistory also hands every file to the
+  // desktop's recently-used list, a file of the user's we have no business
+  // writing.
+  wxFileHistoryBase m_recentFiles;
 };

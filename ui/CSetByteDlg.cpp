@@ -1,6 +1,7 @@
 #include "ui/CSetByteDlg.h"
 
 #include <cstring>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -11,6 +12,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "common/Gbk.h"
+#include "common/Messages.h"
 #include "common/Sinks.h"
 #include "ui/CCompactStyle.h"
 #include "ui/Resource.h"
@@ -20,14 +22,6 @@ using velkor::ui::U8;
 namespace {
 const wxSize SET_BYTE_DLG_SIZE(212, 153);  // dialog units
 const char* const CHAR_FILTER = "KORVA Files(*.qzm)|*.qzm";
-const char* const MSG_CANNOT_CREATE = "不能生成文件： %s ！";
-const char* const MSG_TOO_LONG = "输入的字符请不要多于 %d 个。";
-
-std::string WithPath(const char* format, const std::string& path) {
-  const std::string text = format;
-  const std::size_t at = text.find("%s");
-  return text.substr(0, at) + path + text.substr(at + 2);
-}
 
 // A table byte as a cell shows it: ASCII as itself, any other byte as the
 // character of the same number, so that each byte keeps one cell.
@@ -155,14 +149,14 @@ void CSetByteDlg::OnDataUpdate(wxCommandEvent&) {
 bool CSetByteDlg::TakeAll() {
   for (int k = 0; k < velkor::CHAR_GROUP_CELLS; ++k) {
     if (CellEdit(k)->GetValue().length() > static_cast<size_t>(CELL_LIMIT)) {
-      m_pMessages->ShowMessage(wxString::Format(U8(MSG_TOO_LONG), CELL_LIMIT).utf8_string());
+      m_pMessages->ShowMessage(velkor::FillMessage(velkor::MSG_TOO_LONG, {std::to_string(CELL_LIMIT)}));
       CellEdit(k)->SetFocus();
       return false;
     }
   }
   for (int i = 0; i < velkor::CHAR_GROUP_ENTRIES; ++i) {
     if (CodeEdit(i)->GetValue().length() > static_cast<size_t>(CODE_LIMIT)) {
-      m_pMessages->ShowMessage(wxString::Format(U8(MSG_TOO_LONG), CODE_LIMIT).utf8_string());
+      m_pMessages->ShowMessage(velkor::FillMessage(velkor::MSG_TOO_LONG, {std::to_string(CODE_LIMIT)}));
       CodeEdit(i)->SetFocus();
       return false;
     }
@@ -175,11 +169,11 @@ bool CSetByteDlg::TakeAll() {
 void CSetByteDlg::OnFileSave(wxCommandEvent&) {
   const int error = m_editor.Save();
   if (error != 0) {
-    m_pMessages->ShowMessage(WithPath(MSG_CANNOT_CREATE, m_editor.m_strPath));
+    m_pMessages->ShowMessage(velkor::FillMessage(velkor::MSG_CANNOT_CREATE, {m_editor.m_strPath}));
     m_pMessages->NoteDetail(m_editor.m_strPath + ": " + std::strerror(error));
     return;
   }
   // The dialog closes before the message, like every dialog whose work is done.
   if (TakeAll()) m_pWnd->EndModal(wxID_OK);
-  m_pMessages->ShowMessage(WithPath(velkor::MSG_TABLE_SAVED, m_editor.m_strPath));
+  m_pMessages->ShowMessage(velkor::FillMessage(velkor::MSG_TABLE_SAVED, {m_editor.m_strPath}));
 }

@@ -1,5 +1,7 @@
 #include "ui/CSetParDlg.h"
 
+#include <string>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -8,6 +10,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "common/Gbk.h"
+#include "common/Messages.h"
 #include "common/Sinks.h"
 #include "ui/CCompactStyle.h"
 #include "ui/Resource.h"
@@ -17,7 +20,6 @@ using velkor::ui::U8;
 namespace {
 const wxSize SET_PAR_DLG_SIZE(287, 205);  // dialog units
 const char* const REGISTER_FILTER = "KORVA Files(*.dat)|*.dat";
-const char* const MSG_TOO_LONG = "输入的字符请不要多于 %d 个。";
 const char* const MSG_NOT_GBK = "输入的字符GBK编码无法保存，请重新输入。";
 
 // File bytes as shown: GBK decoded; bytes that are not GBK one character each,
@@ -102,7 +104,7 @@ bool CSetParDlg::Take() {
       }
     }
     if (rejected == nullptr) return true;
-    m_pMessages->ShowMessage(wxString::Format(U8(MSG_TOO_LONG), limit).utf8_string());
+    m_pMessages->ShowMessage(velkor::FillMessage(velkor::MSG_TOO_LONG, {std::to_string(limit)}));
   }
   rejected->SetFocus();
   rejected->SelectAll();

@@ -10,6 +10,8 @@
 #include "compiler/Translate.h"
 #include "ui/CCompactStyle.h"
 
+std::string velkor::g_strTargetName = "程序.qzo";
+
 namespace {
 const wxSize TRANSLATE_DLG_SIZE(184, 75);  // dialog units
 const char* const TARGET_FILTER = "Text Files(*.qzo)|*.qzo|All Files(*.*)|*.*";

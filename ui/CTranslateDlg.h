@@ -10,6 +10,10 @@
 
 namespace velkor {
 class IMessageSink;
+
+// The file name the compile dialog's browse offers; "程序.qzo" at start,
+// then the name of each file chosen there, for as long as the program runs.
+extern std::string g_strTargetName;
 }
 
 class CTranslateDlg {

@@ -4,7 +4,8 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
-#include "common/EditorText.h"
+#include "common/Messages.h"
+#include "editor/EditorText.h"
 #include "ui/CMainFrame.h"
 #include "ui/CVelkorView.h"
 #include "ui/Resource.h"
@@ -12,7 +13,7 @@
 namespace {
 
 const char* const UNTITLED = "无标题";
-const char* const MSG_SAVE_CHANGES = "是否保存对 %s 的更改?";
+const char* const MSG_SAVE_CHANGES = "是否保存对 %1 的更改?";
 const char* const MSG_TOO_LARGE = "文件过大，无法打开。";
 const char* const MSG_OPEN_FAILED = "打开文档失败。";
 const char* const MSG_NOT_GBK = "文件含有不是GBK编码的字节，无法打开。";
@@ -58,7 +59,7 @@ bool CVelkorDoc::OnSaveDocument(const wxString& path) {
       m_pView->SetModified(false);
       return true;
     case velkor::SAVE_NOT_GBK:
-      m_pView->ShowMessage(wxString::Format(U8(MSG_SAVE_NOT_GBK), outcome.line).utf8_string());
+      m_pView->ShowMessage(velkor::FillMessage(MSG_SAVE_NOT_GBK, {std::to_string(outcome.line)}));
       return false;
     case velkor::SAVE_FAILED:
       break;
@@ -87,7 +88,7 @@ bool CVelkorDoc::DoSave(const wxString& path) {
 
 bool CVelkorDoc::SaveModified() {
   if (!IsModified()) return true;
-  const int answer = wxMessageBox(wxString::Format(U8(MSG_SAVE_CHANGES), GetTitle()), U8(velkor::ui::APP_TITLE),
+  const int answer = wxMessageBox(U8(velkor::FillMessage(MSG_SAVE_CHANGES, {GetTitle().utf8_string()})), U8(velkor::ui::APP_TITLE),
                                   wxYES_NO | wxCANCEL | wxICON_EXCLAMATION, m_pFrame);
   if (answer == wxCANCEL) return false;
   if (answer == wxNO) return true;

@@ -12,7 +12,8 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
-#include "common/EditorText.h"
+#include "editor/EditorText.h"
+#include "common/Messages.h"
 #include "compiler/Translate.h"
 #include "ui/CVelkorApp.h"
 #include "ui/CVelkorDoc.h"
@@ -197,7 +198,7 @@ void CVelkorView::RefreshLineNumber() { SetLineNumberText(CaretRow()); }
 void CVelkorView::SetLineNumberText(int row) {
   auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
   if (frame == nullptr || frame->GetStatusBar() == nullptr) return;
-  frame->SetStatusText(wxString::Format(U8(LINE_NUMBER_FORMAT), row), PANE_LINE_NUMBER);
+  frame->SetStatusText(U8(velkor::FillMessage(LINE_NUMBER_FORMAT, {std::to_string(row)})), PANE_LINE_NUMBER);
   frame->GetStatusBar()->Update();
 }
 
@@ -229,7 +230,7 @@ void CVelkorView::OnTranslate(wxCommandEvent&) {
   std::string source;
   const velkor::SaveOutcome outcome = velkor::ProgramFileBytes(GetEditorText(), &source);
   if (outcome.status != velkor::SAVE_OK) {
-    ShowMessage(wxString::Format(U8(MSG_COMPILE_NOT_GBK), outcome.line).utf8_string());
+    ShowMessage(velkor::FillMessage(MSG_COMPILE_NOT_GBK, {std::to_string(outcome.line)}));
     return;
   }
   m_dlgTranslate.m_strSource = std::move(source);
@@ -414,7 +415,7 @@ void CVelkorView::OnConnect(wxCommandEvent&) {
   // finds it open and only repeats the handshake.
   if (!m_pSerial->Open(m_pSerial->m_nPort, m_pSerial->m_nBaud)) {
     // The user wrote a COM name; the reason names the device it stands for.
-    ShowMessageWithReason(velkor::PortOpenFailedMessage(portName),
+    ShowMessageWithReason(velkor::FillMessage(velkor::MSG_PORT_OPEN_FAILED, {portName}),
                           portName + " → " + m_pSerial->LastOpenError());
     m_bConnected = false;
     return;

@@ -11,7 +11,7 @@
 #include <wx/timer.h>
 
 #include "common/Sinks.h"
-#include "common/EditorModel.h"
+#include "editor/EditorModel.h"
 #include "ui/CClipboardState.h"
 #include "ui/CEditorBuffer.h"
 #include "ui/CMessageDlg.h"

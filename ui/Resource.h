@@ -6,6 +6,8 @@
 #include <wx/defs.h>
 #include <wx/string.h>
 
+#include "editor/RecentFiles.h"
+
 namespace velkor::ui {
 
 // Our texts are UTF-8 in the sources; wxString would read a plain char
@@ -54,7 +56,7 @@ enum CommandId : int {
   ID_LOAD_CUT = 32781 - COMMAND_ID_OFFSET,
 };
 
-constexpr int RECENT_FILE_COUNT = 4;
+constexpr int RECENT_FILE_COUNT = static_cast<int>(RECENT_FILE_LIMIT);
 
 // Status bar panes, left to right.
 enum StatusPane : int {

@@ -40,7 +40,6 @@ class CompilerTranslate : public ::testing::Test {
 
 TEST_F(CompilerTranslate, GlobalsHoldTheirStartValues) {
   EXPECT_EQ(g_strObjHeader, HEADER);
-  EXPECT_EQ(g_strTargetName, "程序.qzo");
 }
 
 struct OutcomeCase {

@@ -17,7 +17,7 @@
 #include "downloads/BitmapMaker.h"
 #include "support/ChildProcess.h"
 #include "files/RegisterFormat.h"
-#include "link/ScreenData.h"
+#include "files/ScreenData.h"
 #include "link/SerialPort.h"
 #include "support/TempDir.h"
 

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "link/ScreenData.h"
+#include "files/ScreenData.h"
+#include "link/ScreenHeader.h"
 
 using namespace velkor;
 

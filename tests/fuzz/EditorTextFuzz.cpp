@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "common/EditorText.h"
+#include "editor/EditorText.h"
 
 using namespace velkor;
 

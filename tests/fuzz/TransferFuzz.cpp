@@ -89,7 +89,7 @@ void CheckEnding(const CTransfer& transfer, const CSerialPort& port, const Scrip
     return;
   }
   if (witness.endedOk) fuzz::Finding("a failed download ended the dialog with OK");
-  if (witness.messages != std::vector<std::string>{MSG_NO_ANSWER})
+  if (witness.messages != std::vector<std::string>{"控制器无应答！"})
     fuzz::Finding("a download that gave up did not say \"控制器无应答！\" once");
   if (port.m_nLinkState != LINK_IDLE || port.IsOpen()) fuzz::Finding("a download that gave up left the port open or the link up");
 }

@@ -2,13 +2,15 @@
 // round trip, the size limit, text GBK cannot hold, the save prompt and the
 // recent-file list.
 
+#include <filesystem>
+
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 
 #include "GuiTestSupport.h"
-#include "common/EditorText.h"
+#include "editor/EditorText.h"
 #include "ui/CMainFrame.h"
 #include "ui/CVelkorApp.h"
 #include "ui/CVelkorView.h"
@@ -165,6 +167,24 @@ TEST_F(GuiTest, RecentFileListKeepsFourEntriesAndSurvivesARestart) {
   RunCommand(m_pFrame, ID_FILE_MRU_FILE1 + 3);
   EXPECT_EQ(m_pFrame->GetTitle().utf8_string(), "b.qzc - VelkorPC");
   EXPECT_EQ(m_pFrame->GetRecentFiles().front(), files[1]);
+}
+
+TEST_F(GuiTest, ARecentFileThatIsGoneIsReportedAndKeepsItsPlace) {
+  const std::string present = m_dir.File("present.qzc");
+  const std::string gone = m_dir.File("gone.qzc");
+  WriteFileBytes(present, "END\r\n");
+  const std::string config = "[Recent File List]\nFile1=" + gone + "\nFile2=" + present + "\n";
+  std::filesystem::create_directories(m_dir.File("config/VelkorPC"));
+  WriteFileBytes(m_dir.File("config/VelkorPC/VelkorPC.conf"), config);
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_FILE_MRU_FILE1), ExpectMessage(&m_messages));
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].text, "打开文档失败。");
+  EXPECT_EQ(m_pFrame->GetTitle().utf8_string(), "无标题 - VelkorPC");
+  const std::vector<wxString> expected = {gone, present};
+  EXPECT_EQ(m_pFrame->GetRecentFiles(), expected);
+  EXPECT_EQ(ReadFileBytes(m_dir.File("config/VelkorPC/VelkorPC.conf")), config);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "compiler/Translate.h"
 #include "ui/CMainFrame.h"
+#include "ui/CTranslateDlg.h"
 #include "ui/CVelkorView.h"
 #include "ui/Resource.h"
 
@@ -14,6 +15,10 @@ namespace velkor::test {
 namespace {
 
 using namespace velkor::ui;
+
+// CTest runs every case in a process of its own (and this one comes before
+// any case that browses), so this is the name the program starts with.
+TEST(TranslateTargetName, StartsAsTheProgramDefault) { EXPECT_EQ(g_strTargetName, "程序.qzo"); }
 
 class TranslateTest : public GuiTest {
  protected:

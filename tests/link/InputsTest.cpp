@@ -9,11 +9,11 @@
 #include <functional>
 #include <string>
 
-#include "common/EditorText.h"
+#include "editor/EditorText.h"
 #include "compiler/ObjectFile.h"
 #include "files/CharTable.h"
 #include "files/RegisterFile.h"
-#include "link/ScreenData.h"
+#include "files/ScreenData.h"
 #include "support/TempDir.h"
 
 namespace velkor {

@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "common/EditorText.h"
+#include "editor/EditorText.h"
 #include "common/IniGroup.h"
 #include "common/Png.h"
 #include "common/SafeReplace.h"
 #include "compiler/Translate.h"
 #include "files/CharTable.h"
 #include "files/RegisterFile.h"
-#include "link/ScreenData.h"
+#include "files/ScreenData.h"
 #include "sim/SimStore.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"

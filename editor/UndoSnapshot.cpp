@@ -1,4 +1,4 @@
-#include "common/UndoSnapshot.h"
+#include "editor/UndoSnapshot.h"
 
 #include <algorithm>
 #include <utility>

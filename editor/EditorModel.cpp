@@ -1,8 +1,8 @@
-#include "common/EditorModel.h"
+#include "editor/EditorModel.h"
 
 #include <algorithm>
 
-#include "common/EditorText.h"
+#include "editor/EditorText.h"
 
 namespace velkor {
 

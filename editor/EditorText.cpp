@@ -1,4 +1,4 @@
-#include "common/EditorText.h"
+#include "editor/EditorText.h"
 
 #include "common/Gbk.h"
 #include "common/SafeReplace.h"

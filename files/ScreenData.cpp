@@ -1,13 +1,12 @@
-#include "link/ScreenData.h"
+#include "files/ScreenData.h"
 
 #include <algorithm>
 #include <memory>
 #include <string_view>
 
+#include "common/Messages.h"
 #include "common/Paths.h"
 #include "common/SafeReplace.h"
-#include "files/RegisterFormat.h"
-#include "link/Transfer.h"
 
 namespace velkor {
 
@@ -21,26 +20,17 @@ struct HeaderField {
 
 // The low 16 bits of each field, little-endian, in the order they are tested.
 constexpr HeaderField BITMAP_FIELDS[] = {
-    {0, 0x4D42, "文件格式错误: Identifier ERR!!!"},
-    {2, BMP_FILE_SIZE, "文件格式错误: File Size ERR!!!"},
-    {18, BMP_WIDTH, "文件格式错误: Width ERR!!!"},
-    {22, BMP_HEIGHT, "文件格式错误: Height ERR!!!"},
-    {34, BMP_PIXEL_BYTES, "文件格式错误: Bitmap Data Size ERR!!"},
-    {28, 1, "文件格式错误: Bits Per Pixel ERR!!"},
+    {0, 0x4D42, MSG_BITMAP_IDENTIFIER},
+    {2, BMP_FILE_SIZE, MSG_BITMAP_FILE_SIZE},
+    {18, BMP_WIDTH, MSG_BITMAP_WIDTH},
+    {22, BMP_HEIGHT, MSG_BITMAP_HEIGHT},
+    {34, BMP_PIXEL_BYTES, MSG_BITMAP_DATA_SIZE},
+    {28, 1, MSG_BITMAP_BITS_PER_PIXEL},
 };
-
-const char* const FILE_SIZE_MESSAGE = BITMAP_FIELDS[1].message;
 
 std::uint8_t ByteAt(const std::vector<std::uint8_t>& bytes, int offset) {
   return offset < static_cast<int>(bytes.size()) ? bytes[offset] : 0;
 }
-
-void PutWord(ScreenHeader& header, int offset, std::int32_t value) {
-  header[offset] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-  header[offset + 1] = static_cast<std::uint8_t>(value & 0xFF);
-}
-
-std::int32_t NumberOf(const std::string& text) { return ParseRegisterValue(text); }
 
 std::string FolderOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -89,9 +79,6 @@ std::vector<std::uint8_t> ScreenDataToDisplayGrey(const std::uint8_t* screenData
   return grey;
 }
 
-const char* const MSG_INDEX_ZERO_WHITE =
-    "注意：位图颜色表中索引 0 为白色，控制器把索引 0 显示为黑点，液晶画面将是反色的。";
-
 bool IndexZeroIsLighter(const std::uint8_t* colourTable) {
   const auto brightness = [](const std::uint8_t* entry) { return entry[0] + entry[1] + entry[2]; };
   return brightness(colourTable) > brightness(colourTable + 4);
@@ -102,7 +89,7 @@ BitmapReadResult ReadBitmapScreen(const std::string& path, IFileSystem& fileSyst
   std::unique_ptr<IReadableFile> file;
   std::string start;
   if (fileSystem.OpenForReading(path, file) != 0 || ReadUpTo(*file, BMP_FILE_SIZE, start) != 0) {
-    result.message = FormatWithPath(MSG_CANNOT_OPEN_FILE, path);
+    result.message = FillMessage(MSG_CANNOT_OPEN_FILE, {path});
     return result;
   }
   const std::vector<std::uint8_t> bytes(start.begin(), start.end());
@@ -112,35 +99,13 @@ BitmapReadResult ReadBitmapScreen(const std::string& path, IFileSystem& fileSyst
     return result;
   }
   if (bytes.size() < static_cast<std::size_t>(BMP_FILE_SIZE)) {
-    result.message = FILE_SIZE_MESSAGE;
+    result.message = MSG_BITMAP_FILE_SIZE;
     return result;
   }
   result.data = ConvertBitmapPixels(bytes.data() + BMP_PIXEL_OFFSET);
   if (IndexZeroIsLighter(bytes.data() + BMP_COLOUR_TABLE_OFFSET)) result.warning = MSG_INDEX_ZERO_WHITE;
   result.ok = true;
   return result;
-}
-
-std::optional<std::string> CheckScreenTarget(const ScreenTarget& target) {
-  if (target.kind == SCREEN_KIND_BOOT) return std::nullopt;
-  if (NumberOf(target.screenNo) > SCREEN_NUMBER_MAX) return std::string("液晶画面序号超限！");
-  if (target.kind == SCREEN_KIND_PARAM) {
-    for (const std::string& reg : target.reg) {
-      if (NumberOf(reg) > SCREEN_REGISTER_MAX) return std::string("参数序号超限！");
-    }
-  }
-  return std::nullopt;
-}
-
-ScreenHeader BuildScreenHeader(const ScreenTarget& target) {
-  ScreenHeader header{};
-  if (target.kind == SCREEN_KIND_BOOT) return header;
-  PutWord(header, 0, target.kind);
-  PutWord(header, 2, NumberOf(target.screenNo));
-  if (target.kind == SCREEN_KIND_PARAM) {
-    for (int i = 0; i < 4; ++i) PutWord(header, 4 + 2 * i, NumberOf(target.reg[i]));
-  }
-  return header;
 }
 
 std::string ScreenDataFilePath() { return DataDir() + "/dat01.dat"; }
@@ -152,7 +117,7 @@ bool WriteScreenDataFile(const std::string& path, const ScreenData& data, std::s
   // replaced, never followed.
   if (EnsureDirectory(FolderOf(path)) && ReplaceFileContents(fileSystem, path, bytes, LinkPolicy::REPLACE) == 0)
     return true;
-  if (message) *message = FormatWithPath("不能生成文件： %s ！", path);
+  if (message) *message = FillMessage(MSG_CANNOT_CREATE, {path});
   return false;
 }
 

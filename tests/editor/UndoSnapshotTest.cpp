@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeEditorBuffer.h"
-#include "common/UndoSnapshot.h"
+#include "editor/UndoSnapshot.h"
 
 namespace velkor {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The controller's LCD screen: the 64 x 128 one-bit bitmap the user draws,
-// the 1024 bytes of screen data the controller takes, and the 16-byte header
-// block that says where the screen goes.
+// the 1024 bytes of screen data the controller takes, the picture the
+// display shows for them and the screen data file they are streamed from.
 //
 // Screen data is 16 rows of 64 bytes. Rows 0..7 come from the upper half of
 // the bitmap (image rows 0..63), rows 8..15 from the lower half; within a
@@ -37,17 +37,7 @@ constexpr int SCREEN_BLOCKS = SCREEN_DATA_SIZE / 16;                        // 6
 constexpr int DISPLAY_WIDTH = 128;
 constexpr int DISPLAY_HEIGHT = 64;
 
-constexpr int SCREEN_NUMBER_MAX = 767;
-constexpr int SCREEN_REGISTER_MAX = 4095;
-
-enum ScreenKind : int {
-  SCREEN_KIND_BOOT = 0,
-  SCREEN_KIND_PARAM = 1,
-  SCREEN_KIND_STATUS = 2,
-};
-
 using ScreenData = std::array<std::uint8_t, SCREEN_DATA_SIZE>;
-using ScreenHeader = std::array<std::uint8_t, 16>;
 
 // The message of the first field test that `header` fails (type, file size,
 // width, height, image data size, bits per pixel); std::nullopt when all pass.
@@ -69,7 +59,6 @@ std::vector<std::uint8_t> ScreenDataToDisplayGrey(const std::uint8_t* screenData
 // table gives it. A table that makes index 0 the lighter colour (ImageMagick
 // writes white first) therefore shows on the display inverted; the bytes
 // stay as they are and the user is told with MSG_INDEX_ZERO_WHITE.
-extern const char* const MSG_INDEX_ZERO_WHITE;
 constexpr int BMP_COLOUR_TABLE_OFFSET = 54;  // 14 + 40: blue, green, red, 0 for index 0, then index 1
 
 // True when the two-entry colour table at `colourTable` makes index 0
@@ -90,21 +79,6 @@ struct BitmapReadResult {
 // regular file is read (a FIFO or a device gets the open message at once).
 BitmapReadResult ReadBitmapScreen(const std::string& path, IFileSystem& fileSystem = PosixFileSystem());
 
-// Texts of the numbers as the user typed them; each is read like atoi.
-struct ScreenTarget {
-  int kind = SCREEN_KIND_BOOT;
-  std::string screenNo = "0";
-  std::array<std::string, 4> reg{"0", "0", "0", "0"};
-};
-
-// "液晶画面序号超限！" or "参数序号超限！" when the numbers are out of the
-// controller's range; boot screens are not range-tested.
-std::optional<std::string> CheckScreenTarget(const ScreenTarget& target);
-
-// The header block of the screen kind: kind, screen number, four registers,
-// each 16 bits high byte first; a boot screen sends zeros only.
-ScreenHeader BuildScreenHeader(const ScreenTarget& target);
-
 // Where the screen data file lives: dat01.dat in DataDir().
 std::string ScreenDataFilePath();
 
@@ -112,7 +86,7 @@ std::string ScreenDataFilePath();
 // (SafeReplace.h), so a symbolic link planted at `path` is replaced rather
 // than followed, a device or FIFO there is refused and a failed write leaves
 // the old file alone. Creates the folder if needed. False with the user
-// message "不能生成文件： %s ！" (naming `path`) when it cannot.
+// message MSG_CANNOT_CREATE (naming `path`) when it cannot.
 bool WriteScreenDataFile(const std::string& path, const ScreenData& data, std::string* message,
                          IFileSystem& fileSystem = PosixFileSystem());
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "FakeEditorBuffer.h"
-#include "common/EditorModel.h"
-#include "common/EditorText.h"
+#include "editor/EditorModel.h"
+#include "editor/EditorText.h"
 
 namespace velkor {
 namespace {

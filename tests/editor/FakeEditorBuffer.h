@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/UndoSnapshot.h"
+#include "editor/UndoSnapshot.h"
 
 namespace velkor::test {
 

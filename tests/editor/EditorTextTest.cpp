@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/EditorText.h"
+#include "editor/EditorText.h"
 #include "support/TempDir.h"
 
 namespace velkor {
