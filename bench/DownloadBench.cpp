@@ -24,11 +24,11 @@
 #include <thread>
 
 #include "compiler/Translate.h"
-#include "downloads/BitmapMaker.h"
 #include "link/Connection.h"
 #include "link/ProgramDownload.h"
 #include "link/ScreenDownload.h"
 #include "link/TickLoop.h"
+#include "support/BitmapMaker.h"
 #include "support/TempDir.h"
 
 namespace velkor {

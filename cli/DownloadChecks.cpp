@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "common/Gbk.h"
+#include "common/Messages.h"
 #include "compiler/Disassembler.h"
 #include "compiler/ObjectFile.h"
 #include "files/RegisterFormat.h"
@@ -130,6 +131,8 @@ int WarnAboutInput(const std::string& kind, const std::string& path) {
 }
 
 std::string SummaryLine(const DownloadTarget& target, int blocks, double seconds) {
+  // What was sent, how many packets of which kind, and the time taken.
+  constexpr const char* SUMMARY = "下载完成：%s，%d %s，%s 秒";
   std::string what;
   std::string unit = "个数据块";
   if (target.kind == "program") {
@@ -142,7 +145,7 @@ std::string SummaryLine(const DownloadTarget& target, int blocks, double seconds
   }
   char time[32];
   std::snprintf(time, sizeof time, "%.1f", seconds);
-  return "下载完成：" + what + "，" + std::to_string(blocks) + " " + unit + "，" + time + " 秒";
+  return FillMessage(SUMMARY, {what, std::to_string(blocks), unit, time});
 }
 
 }  // namespace velkor::cli

@@ -38,7 +38,7 @@ class CompilerTranslate : public ::testing::Test {
   TempDir m_dir;
 };
 
-TEST_F(CompilerTranslate, GlobalsHoldTheirStartValues) {
+TEST_F(CompilerTranslate, ObjectHeaderHoldsItsStartValue) {
   EXPECT_EQ(g_strObjHeader, HEADER);
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "compiler/Translate.h"
-#include "downloads/BitmapMaker.h"
+#include "support/BitmapMaker.h"
 #include "support/ChildProcess.h"
 #include "files/RegisterFormat.h"
 #include "files/ScreenData.h"

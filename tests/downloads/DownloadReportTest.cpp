@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "compiler/Translate.h"
-#include "downloads/BitmapMaker.h"
 #include "files/RegisterFormat.h"
+#include "support/BitmapMaker.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 

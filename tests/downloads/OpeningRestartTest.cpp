@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "compiler/Translate.h"
-#include "downloads/BitmapMaker.h"
 #include "downloads/TransferHarness.h"
 #include "files/RegisterFormat.h"
 #include "link/ParamDownload.h"
 #include "link/ProgramDownload.h"
 #include "link/Protocol.h"
 #include "link/ScreenDownload.h"
+#include "support/BitmapMaker.h"
 #include "support/TempDir.h"
 
 namespace velkor {

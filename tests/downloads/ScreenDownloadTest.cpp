@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "downloads/BitmapMaker.h"
 #include "downloads/TransferHarness.h"
+#include "support/BitmapMaker.h"
 #include "support/TempDir.h"
 
 namespace velkor {

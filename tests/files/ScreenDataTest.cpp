@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "downloads/BitmapMaker.h"
+#include "support/BitmapMaker.h"
 #include "support/TempDir.h"
 
 namespace velkor {

@@ -17,11 +17,11 @@
 
 #include "GuiTestSupport.h"
 #include "compiler/Translate.h"
-#include "downloads/BitmapMaker.h"
 #include "files/RegisterFormat.h"
 #include "files/ScreenData.h"
 #include "link/ScreenHeader.h"
 #include "link/SerialPort.h"
+#include "support/BitmapMaker.h"
 #include "support/ChildProcess.h"
 #include "ui/CMainFrame.h"
 #include "ui/CVelkorView.h"
