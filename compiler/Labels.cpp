@@ -288,6 +288,9 @@ std::string FormatLineNumber(int lineNumber) {
 }
 
 void SubstituteLabels(std::vector<std::string>& lines) {
+  // Only a line with a colon defines a label; without one nothing changes,
+  // and the program is not worth an index.
+  if (std::none_of(lines.begin(), lines.end(), [](const std::string& line) { return line.find(':') != NPOS; })) return;
   LabelIndex index(lines);
   for (std::size_t j = 0; j < lines.size(); ++j) {
     const std::size_t colon = GbkFind(lines[j], ":");

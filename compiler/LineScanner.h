@@ -36,6 +36,36 @@ bool IsWhiteSpace(char c);
 // source line is not a program line.
 std::string PrepareLine(std::string_view sourceLine);
 
+// The source lines of a whole text in order, split at each LF (a CR before
+// it dropped), each prepared as PrepareLine does. The ASCII comment marks
+// are looked up once across the whole text rather than in every line, and a
+// line that is all comment is passed over without a copy: a commented source
+// costs little more than finding its line ends.
+class CSourceLineReader {
+ public:
+  explicit CSourceLineReader(std::string_view source) : m_source(source) {}
+  // False at the end of the text; else `prepared` holds the next line,
+  // empty when it is not a program line.
+  bool Next(std::string& prepared);
+
+ private:
+  // Where the next byte of one value stands. Lines are read forward, so one
+  // answer serves every line up to it.
+  struct ByteSearch {
+    char byte;
+    std::size_t found = 0;  // at or after every position asked since the search
+    bool searched = false;
+  };
+  // The first `search.byte` at or after `from`, or the text's size.
+  std::size_t Find(ByteSearch& search, std::size_t from) const;
+  std::string Prepare(std::size_t begin, std::size_t end);
+
+  std::string_view m_source;
+  std::size_t m_pos = 0;
+  ByteSearch m_apostrophe{'\''};
+  ByteSearch m_semicolon{';'};
+};
+
 // The controller's number reading: the longest leading part of the form
 // [-]digits[.[digits]][(E|D)[+|-]digits] (or [-].digits, as C reads it); the
 // rest is ignored ("5ABC" reads 5, "0X10" reads 0) and text without such a

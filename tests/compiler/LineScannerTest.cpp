@@ -175,6 +175,8 @@ TEST(CompilerLineScanner, NumbersAreReadAsWrittenAndTruncated) {
       {"-", 0},          {"-A", 0},             {"0X10", 0},          {"INF", 0},
       {"-.5", 0},        {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"2147483648", INT32_MIN},
       {"-2147483649", INT32_MIN}, {"1E10", INT32_MIN}, {"1E99999999", INT32_MIN}, {"1E-99999999", 0},
+      {"-0", 0},         {"12,3", 12},          {"999999999999999999", INT32_MIN},
+      {"0000000000000000000042", 42},           {"-0000000000000000002147483648", INT32_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadInteger(c.text), c.value) << c.text;
 }
