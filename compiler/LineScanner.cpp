@@ -259,8 +259,6 @@ bool TakesFloat(std::string_view mnemonic, int k) {
   return false;
 }
 
-bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 std::string PrepareLine(std::string_view sourceLine) {
   return PrepareWith(sourceLine, [sourceLine](char mark, std::size_t from) { return sourceLine.find(mark, from); });
 }

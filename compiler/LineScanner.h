@@ -29,7 +29,7 @@ constexpr std::size_t FILE_RECORD_SIZE = 16;
 using WorkingRecord = std::array<std::uint8_t, WORKING_RECORD_SIZE>;
 
 // Space, tab, LF, VT, FF and CR.
-bool IsWhiteSpace(char c);
+inline bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // ASCII letters to upper case (never a trail byte), leading white space off,
 // the comment cut off, trailing white space off. An empty result means the
