@@ -290,8 +290,7 @@ std::size_t CSourceLineReader::Find(ByteSearch& search, std::size_t from) const 
 
 std::string CSourceLineReader::Prepare(std::size_t begin, std::size_t end) {
   return PrepareWith(m_source.substr(begin, end - begin), [&](char mark, std::size_t from) {
-    const std::size_t at = Find(mark == '\'' ? m_apostrophe : m_semicolon, begin + from);
-    return at < end ? at - begin : std::string_view::npos;
+    return Find(mark == '\'' ? m_apostrophe : m_semicolon, begin + from) - begin;
   });
 }
 
