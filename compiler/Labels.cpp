@@ -21,7 +21,7 @@ bool IsDelimiter(char c) { return c == ' ' || c == ','; }
 // whole line costs about one read however many hits a trail byte produces.
 std::size_t FindWhole(std::string_view text, std::string_view needle, std::size_t from, std::size_t& known) {
   for (std::size_t hit = text.find(needle, from); hit != NPOS; hit = text.find(needle, hit + 1)) {
-    if (IsGbkCharStart(text, known, hit)) {
+    if (IsCharStart(text, known, hit)) {
       known = hit;
       return hit;
     }

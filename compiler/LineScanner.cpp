@@ -32,7 +32,7 @@ enum CommentMark { MARK_APOSTROPHE, MARK_SEMICOLON, MARK_FULLWIDTH_SEMICOLON, MA
 std::size_t FindChar(std::string_view text, char c, std::size_t from = 0) {
   std::size_t known = from;
   for (std::size_t hit = text.find(c, from); hit != std::string_view::npos; hit = text.find(c, known)) {
-    if (IsGbkCharStart(text, known, hit)) return hit;
+    if (IsCharStart(text, known, hit)) return hit;
     known = hit + 1;
   }
   return std::string_view::npos;
@@ -79,7 +79,7 @@ std::size_t FindDoubleByteMark(std::string_view text) {
 // its character, so the search goes on right after it.
 std::size_t ConfirmMark(std::string_view line, std::size_t begin, char mark, std::size_t candidate) {
   if (candidate >= line.size()) return std::string_view::npos;
-  if (IsGbkCharStart(line, begin, candidate)) return candidate;
+  if (IsCharStart(line, begin, candidate)) return candidate;
   return FindChar(line, mark, candidate + 1);
 }
 
@@ -264,20 +264,29 @@ std::string PrepareLine(std::string_view sourceLine) {
 }
 
 bool CSourceLineReader::Next(std::string& prepared) {
-  if (m_pos >= m_source.size()) return false;
-  const std::size_t begin = m_pos;
-  std::size_t end = m_source.find('\n', begin);
-  if (end == std::string_view::npos) {
-    end = m_source.size();
-    m_pos = end;
-  } else {
-    m_pos = end + 1;
-    // The editor ends lines with CR LF; a file with bare LF ends keeps its
-    // last character instead of losing it with the CR that is not there.
-    if (end > begin && m_source[end - 1] == '\r') --end;
+  while (m_pos < m_source.size()) {
+    const std::size_t begin = m_pos;
+    std::size_t end = m_source.find('\n', begin);
+    if (end == std::string_view::npos) {
+      end = m_source.size();
+      m_pos = end;
+    } else {
+      m_pos = end + 1;
+      // The editor ends lines with CR LF; a file with bare LF ends keeps its
+      // last character instead of losing it with the CR that is not there.
+      if (end > begin && m_source[end - 1] == '\r') --end;
+    }
+    ++m_sourceLine;
+    if (IsPlainComment(begin, end)) continue;
+    prepared = Prepare(begin, end);
+    if (!prepared.empty()) return true;
   }
-  prepared = Prepare(begin, end);
-  return true;
+  return false;
+}
+
+bool CSourceLineReader::IsPlainComment(std::size_t begin, std::size_t end) {
+  while (begin < end && IsWhiteSpace(m_source[begin])) ++begin;
+  return begin < end && m_source[begin] == ';' && Find(m_apostrophe, begin) >= end;
 }
 
 std::size_t CSourceLineReader::Find(ByteSearch& search, std::size_t from) const {

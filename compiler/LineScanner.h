@@ -8,7 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "common/Gbk.h"
+
 namespace velkor {
+
+// IsGbkCharStart, answered on the spot in the common case: no lead byte
+// stands right before `pos`.
+inline bool IsCharStart(std::string_view text, std::size_t known, std::size_t pos) {
+  return pos == known || !IsGbkLeadByte(static_cast<unsigned char>(text[pos - 1])) || IsGbkCharStart(text, known, pos);
+}
 
 // Result codes of CompileLine. Type and range errors of operand k (0-based)
 // are 10k + 20 and 10k + 21.
@@ -36,17 +44,19 @@ inline bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); 
 // source line is not a program line.
 std::string PrepareLine(std::string_view sourceLine);
 
-// The source lines of a whole text in order, split at each LF (a CR before
-// it dropped), each prepared as PrepareLine does. The ASCII comment marks
-// are looked up once across the whole text rather than in every line, and a
-// line that is all comment is passed over without a copy: a commented source
-// costs little more than finding its line ends.
+// The program lines of a whole text in order: its source lines split at
+// each LF (a CR before it dropped), prepared as PrepareLine does, the empty
+// results left out. The ASCII comment marks are looked up once across the
+// whole text rather than in every line, and a line that is all comment is
+// passed over without a copy: a commented source costs little more than
+// finding its line ends.
 class CSourceLineReader {
  public:
   explicit CSourceLineReader(std::string_view source) : m_source(source) {}
-  // False at the end of the text; else `prepared` holds the next line,
-  // empty when it is not a program line.
+  // False at the end of the text; else `prepared` holds the next program line.
   bool Next(std::string& prepared);
+  // The 1-based source line of the last line Next returned.
+  int SourceLine() const { return m_sourceLine; }
 
  private:
   // Where the next byte of one value stands. Lines are read forward, so one
@@ -59,9 +69,14 @@ class CSourceLineReader {
   // The first `search.byte` at or after `from`, or the text's size.
   std::size_t Find(ByteSearch& search, std::size_t from) const;
   std::string Prepare(std::size_t begin, std::size_t end);
+  // Whether the line holds nothing but white space and a comment that opens
+  // with ";" and holds no apostrophe: the common commented line, told apart
+  // without preparing it.
+  bool IsPlainComment(std::size_t begin, std::size_t end);
 
   std::string_view m_source;
   std::size_t m_pos = 0;
+  int m_sourceLine = 0;
   ByteSearch m_apostrophe{'\''};
   ByteSearch m_semicolon{';'};
 };

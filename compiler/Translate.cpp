@@ -85,8 +85,8 @@ template <typename Take>
 void ForEachProgramLine(const std::string& source, Take take) {
   CSourceLineReader reader(source);
   std::string prepared;
-  for (int sourceLine = 1; reader.Next(prepared); ++sourceLine) {
-    if (!prepared.empty() && !take(sourceLine, std::move(prepared))) return;
+  while (reader.Next(prepared)) {
+    if (!take(reader.SourceLine(), std::move(prepared))) return;
   }
 }
 
