@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/Gbk.h"
 #include "compiler/LineScanner.h"
 
 namespace velkor {
@@ -110,19 +109,24 @@ std::string_view TrimRightWhite(std::string_view text) {
   return text;
 }
 
+std::size_t FindColon(std::string_view line) {
+  std::size_t known = 0;
+  return FindWhole(line, ":", 0, known);
+}
+
 // Where each line's first colon stands, npos when it has none. Found once
 // for all lines; a line changed before its turn is searched again then.
 class ColonPositions {
  public:
   explicit ColonPositions(const std::vector<std::string>& lines) : m_lines(lines), m_colons(lines.size()) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
-      m_colons[k] = GbkFind(lines[k], ":");
+      m_colons[k] = FindColon(lines[k]);
       m_count += m_colons[k] != NPOS;
     }
   }
   std::size_t Count() const { return m_count; }
   std::size_t At(std::size_t k) {
-    if (m_colons[k] == CHANGED) m_colons[k] = GbkFind(m_lines[k], ":");
+    if (m_colons[k] == CHANGED) m_colons[k] = FindColon(m_lines[k]);
     return m_colons[k];
   }
   void Changed(std::size_t k) { m_colons[k] = CHANGED; }
