@@ -165,10 +165,15 @@ constexpr std::array<InstructionEntry, INSTRUCTION_COUNT> TABLE = {{
 const InstructionEntry* InstructionTable() { return TABLE.data(); }
 
 const InstructionDesc* FindInstruction(std::string_view mnemonic) {
-  // An open-addressing table over the names, built once: this runs for every
-  // program line, and most lines find their row at the first probe instead
-  // of after comparing the dozens of names before it. A name that stood twice
-  // would be found at its first row, as in the table.
+  // The names measured and an open-addressing table over them, built once:
+  // this runs for every program line, and most lines find their row at the
+  // first probe instead of after comparing the dozens of names before it. A
+  // name that stood twice would be found at its first row, as in the table.
+  static const std::array<std::string_view, INSTRUCTION_COUNT> names = [] {
+    std::array<std::string_view, INSTRUCTION_COUNT> measured;
+    for (std::size_t i = 0; i < TABLE.size(); ++i) measured[i] = TABLE[i].mnemonic;
+    return measured;
+  }();
   static const std::array<std::uint8_t, NAME_SLOTS> slots = [] {
     std::array<std::uint8_t, NAME_SLOTS> built{};
     for (std::size_t i = 0; i < TABLE.size(); ++i) {
@@ -179,8 +184,8 @@ const InstructionDesc* FindInstruction(std::string_view mnemonic) {
     return built;
   }();
   for (std::size_t slot = NameSlot(mnemonic); slots[slot] != UNUSED_SLOT; slot = (slot + 1) % NAME_SLOTS) {
-    const InstructionEntry& entry = TABLE[slots[slot] - 1];
-    if (mnemonic == entry.mnemonic) return &entry.desc;
+    const std::size_t row = slots[slot] - 1;
+    if (mnemonic == names[row]) return &TABLE[row].desc;
   }
   return nullptr;
 }

@@ -198,7 +198,10 @@ std::optional<std::int32_t> ReadPlainInteger(std::string_view text) {
   const std::size_t begin = negative ? 1 : 0;
   const std::size_t end = SkipDigits(text, begin);
   if (end == begin || end - begin > MAX_EXACT_DIGITS) return std::nullopt;
-  if (end < text.size() && std::string_view(".EDed").find(text[end]) != std::string_view::npos) return std::nullopt;
+  if (end < text.size()) {
+    const char next = text[end];
+    if (next == '.' || next == 'E' || next == 'D' || next == 'e' || next == 'd') return std::nullopt;
+  }
   std::int64_t value = 0;
   for (std::size_t i = begin; i < end; ++i) value = value * 10 + (text[i] - '0');
   if (negative) value = -value;
