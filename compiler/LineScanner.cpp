@@ -38,10 +38,23 @@ std::size_t FindChar(std::string_view text, char c, std::size_t from = 0) {
   return std::string_view::npos;
 }
 
+// Wide layouts pad with runs of spaces: trimming passes over them eight at a
+// time.
+constexpr std::uint64_t EIGHT_SPACES = 0x2020202020202020u;
+
+bool EightSpacesAt(std::string_view text, std::size_t pos) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + pos, sizeof word);
+  return word == EIGHT_SPACES;
+}
+
 std::string_view TrimLeft(std::string_view text) {
   std::size_t begin = 0;
-  while (begin < text.size() && IsWhiteSpace(text[begin])) ++begin;
-  return text.substr(begin);
+  for (;;) {
+    while (begin + sizeof(std::uint64_t) <= text.size() && EightSpacesAt(text, begin)) begin += sizeof(std::uint64_t);
+    if (begin == text.size() || !IsWhiteSpace(text[begin])) return text.substr(begin);
+    ++begin;
+  }
 }
 
 int DoubleByteMarkAt(std::string_view text, std::size_t pos) {
@@ -115,8 +128,11 @@ void UpperCaseAscii(std::string& text) {
 
 std::string_view TrimRight(std::string_view text) {
   std::size_t end = text.size();
-  while (end > 0 && IsWhiteSpace(text[end - 1])) --end;
-  return text.substr(0, end);
+  for (;;) {
+    while (end >= sizeof(std::uint64_t) && EightSpacesAt(text, end - sizeof(std::uint64_t))) end -= sizeof(std::uint64_t);
+    if (end == 0 || !IsWhiteSpace(text[end - 1])) return text.substr(0, end);
+    --end;
+  }
 }
 
 std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
@@ -136,14 +152,21 @@ std::string PrepareWith(std::string_view line, FindByte findByte) {
     comment = line[begin] == ';' ? begin : ConfirmMark(line, begin, ';', findByte(';', begin));
   }
   if (comment == begin) return {};
+  // A line of plain ASCII holds no double-byte mark and upper-cases in bulk.
+  bool allAscii = false;
   if (comment == std::string_view::npos) {
-    comment = FindDoubleByteMark(line.substr(begin));
+    allAscii = SkipAscii(line, begin) == line.size();
+    comment = allAscii ? std::string_view::npos : FindDoubleByteMark(line.substr(begin));
     if (comment != std::string_view::npos) comment += begin;
   }
   // Upper-casing touches no white space and no mark, so it can run last on
   // the kept part: whole characters still start at the same places.
   std::string prepared(TrimRight(line.substr(begin, comment == std::string_view::npos ? comment : comment - begin)));
-  UpperCaseAscii(prepared);
+  if (allAscii) {
+    UpperCaseAsciiRun(prepared, 0, prepared.size());
+  } else {
+    UpperCaseAscii(prepared);
+  }
   return prepared;
 }
 
