@@ -1,5 +1,6 @@
 #include "compiler/Labels.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <algorithm>
@@ -96,6 +97,36 @@ std::size_t SkipDelimiters(std::string_view text, std::size_t pos) {
     if (pos == text.size() || !IsDelimiter(text[pos])) return pos;
     ++pos;
   }
+}
+
+// Eight bytes with the first one lowest, whatever the machine's byte order.
+std::uint64_t LoadLittleEndian(const char* bytes) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, bytes, sizeof word);
+  } else {
+    for (std::size_t i = sizeof word; i-- > 0;) word = word << 8 | static_cast<std::uint8_t>(bytes[i]);
+  }
+  return word;
+}
+
+// Where the word at `pos` ends: at the next delimiter, or the text's end.
+// Eight bytes are tested at once: a byte equal to the delimiter leaves zero
+// after the XOR, and subtracting one from each byte sets the top bit of the
+// lowest zero byte exactly (a borrow only runs on upward from a zero byte,
+// so it can flag bytes above the first hit but never one below it).
+std::size_t WordEnd(std::string_view text, std::size_t pos) {
+  constexpr std::uint64_t ONES = 0x0101010101010101u;
+  constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
+  for (; pos + sizeof(std::uint64_t) <= text.size(); pos += sizeof(std::uint64_t)) {
+    const std::uint64_t word = LoadLittleEndian(text.data() + pos);
+    const std::uint64_t spaces = word ^ (ONES * ' ');
+    const std::uint64_t commas = word ^ (ONES * ',');
+    const std::uint64_t hits = (((spaces - ONES) & ~spaces) | ((commas - ONES) & ~commas)) & HIGH_BITS;
+    if (hits != 0) return pos + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+  }
+  while (pos < text.size() && !IsDelimiter(text[pos])) ++pos;
+  return pos;
 }
 
 std::size_t HeadLength(std::string_view label) {
@@ -245,7 +276,7 @@ class LabelIndex {
     const auto number = static_cast<std::uint32_t>(k);
     for (std::size_t i = SkipDelimiters(line, 0); i < line.size(); i = SkipDelimiters(line, i)) {
       const std::size_t start = i;
-      while (i < line.size() && !IsDelimiter(line[i])) ++i;
+      i = WordEnd(line, i);
       AddBeginnings(line.substr(start, i - start), number);
     }
   }

@@ -112,5 +112,28 @@ TEST(CompilerDifferential, LabelSubstitutionMatchesTheReference) {
   }
 }
 
+// Words are measured eight bytes at a time: a label's word, its delimiters
+// and the bytes beside them at every offset of those eight bytes and across
+// their ends, with delimiters, lead bytes and colons as neighbours.
+TEST(CompilerDifferential, LabelWordsAtEveryOffsetMatchTheReference) {
+  const char* const NEIGHBOURS[] = {" ", ",", "\x81", ":", "Q"};
+  for (std::size_t offset = 0; offset < 20; ++offset) {
+    for (const char* before : NEIGHBOURS) {
+      for (const char* after : NEIGHBOURS) {
+        const std::vector<std::string> program = {
+            "LBL: END",
+            "JMP" + std::string(offset, 'Q') + before + "LBL" + after + "LBLQ",
+            std::string(offset, ' ') + "LBL" + after + std::string(offset, ','),
+        };
+        std::vector<std::string> fast = program;
+        std::vector<std::string> slow = program;
+        SubstituteLabels(fast);
+        reference::SubstituteLabels(slow);
+        ASSERT_EQ(fast, slow) << testing::PrintToString(program);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velkor
