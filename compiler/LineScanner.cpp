@@ -1,10 +1,10 @@
 #include "compiler/LineScanner.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <climits>
 #include <locale.h>
 #include <optional>
 
@@ -315,7 +315,7 @@ bool CSourceLineReader::IsPlainComment(std::size_t begin, std::size_t end) {
   return begin < end && m_source[begin] == ';' && Find(m_apostrophe, begin) >= end;
 }
 
-std::size_t CSourceLineReader::Find(ByteSearch& search, std::size_t from) const {
+std::size_t CSourceLineReader::Find(ByteSearch& search, std::size_t from) {
   if (!search.searched || search.found < from) {
     search.found = std::min(m_source.find(search.byte, from), m_source.size());
     search.searched = true;

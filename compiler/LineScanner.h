@@ -67,7 +67,7 @@ class CSourceLineReader {
     bool searched = false;
   };
   // The first `search.byte` at or after `from`, or the text's size.
-  std::size_t Find(ByteSearch& search, std::size_t from) const;
+  std::size_t Find(ByteSearch& search, std::size_t from);
   std::string Prepare(std::size_t begin, std::size_t end);
   // Whether the line holds nothing but white space and a comment that opens
   // with ";" and holds no apostrophe: the common commented line, told apart
