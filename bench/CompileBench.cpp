@@ -102,6 +102,20 @@ void BM_CompileCommentHeavySource(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileCommentHeavySource)->Unit(benchmark::kMillisecond);
 
+// The floor for any compile: the object file of a program that is only
+// "END", written beside the target, flushed to the disk and renamed.
+void BM_CompileEndOnly(benchmark::State& state) {
+  velkor::test::TempDir dir;
+  const std::string source = "END\r\n";
+  const std::string target = dir.File("end.qzo");
+  for (auto _ : state) {
+    const velkor::CompileOutcome outcome = velkor::CompileProgram(source, target);
+    if (outcome.result != velkor::RESULT_END) state.SkipWithError(outcome.message.c_str());
+    benchmark::DoNotOptimize(outcome);
+  }
+}
+BENCHMARK(BM_CompileEndOnly)->Unit(benchmark::kMillisecond);
+
 // The floor for any pass over the comment file: finding its line ends.
 void BM_MemchrLineCountOfCommentSource(benchmark::State& state) {
   const std::string source = CommentHeavySource();

@@ -52,6 +52,18 @@ constexpr InstructionEntry Row(const char* mnemonic, std::uint8_t group, std::ui
   return entry;
 }
 
+// Row number + 1 by a hash of the name; at most half full.
+constexpr std::size_t NAME_SLOTS = 256;
+constexpr std::uint8_t UNUSED_SLOT = 0;
+static_assert(INSTRUCTION_COUNT * 2 <= NAME_SLOTS);
+
+// FNV-1a folded onto the slots.
+std::size_t NameSlot(std::string_view name) {
+  std::uint32_t hash = 0x811c9dc5u;
+  for (char byte : name) hash = (hash ^ static_cast<std::uint8_t>(byte)) * 0x01000193u;
+  return (hash ^ hash >> 16) % NAME_SLOTS;
+}
+
 constexpr std::array<InstructionEntry, INSTRUCTION_COUNT> TABLE = {{
     Row("DRVID", 1, 0x14, AXIS, NUM),
     Row("DRVAD", 1, 0x12, AXIS, NUM),
@@ -153,15 +165,27 @@ constexpr std::array<InstructionEntry, INSTRUCTION_COUNT> TABLE = {{
 const InstructionEntry* InstructionTable() { return TABLE.data(); }
 
 const InstructionDesc* FindInstruction(std::string_view mnemonic) {
-  // The names measured once: comparing lengths first passes over most
-  // entries without reading them, and this runs for every program line.
+  // The names measured and an open-addressing table over them, built once:
+  // this runs for every program line, and most lines find their row at the
+  // first probe instead of after comparing the dozens of names before it. A
+  // name that stood twice would be found at its first row, as in the table.
   static const std::array<std::string_view, INSTRUCTION_COUNT> names = [] {
     std::array<std::string_view, INSTRUCTION_COUNT> measured;
     for (std::size_t i = 0; i < TABLE.size(); ++i) measured[i] = TABLE[i].mnemonic;
     return measured;
   }();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == mnemonic) return &TABLE[i].desc;
+  static const std::array<std::uint8_t, NAME_SLOTS> slots = [] {
+    std::array<std::uint8_t, NAME_SLOTS> built{};
+    for (std::size_t i = 0; i < TABLE.size(); ++i) {
+      std::size_t slot = NameSlot(TABLE[i].mnemonic);
+      while (built[slot] != UNUSED_SLOT) slot = (slot + 1) % NAME_SLOTS;
+      built[slot] = static_cast<std::uint8_t>(i + 1);
+    }
+    return built;
+  }();
+  for (std::size_t slot = NameSlot(mnemonic); slots[slot] != UNUSED_SLOT; slot = (slot + 1) % NAME_SLOTS) {
+    const std::size_t row = slots[slot] - 1;
+    if (mnemonic == names[row]) return &TABLE[row].desc;
   }
   return nullptr;
 }

@@ -1,9 +1,12 @@
 #include "compiler/LineScanner.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <optional>
 
 #include "common/Gbk.h"
 #include "compiler/Instructions.h"
@@ -29,10 +32,29 @@ enum CommentMark { MARK_APOSTROPHE, MARK_SEMICOLON, MARK_FULLWIDTH_SEMICOLON, MA
 std::size_t FindChar(std::string_view text, char c, std::size_t from = 0) {
   std::size_t known = from;
   for (std::size_t hit = text.find(c, from); hit != std::string_view::npos; hit = text.find(c, known)) {
-    if (IsGbkCharStart(text, known, hit)) return hit;
+    if (IsCharStart(text, known, hit)) return hit;
     known = hit + 1;
   }
   return std::string_view::npos;
+}
+
+// Wide layouts pad with runs of spaces: trimming passes over them eight at a
+// time.
+constexpr std::uint64_t EIGHT_SPACES = 0x2020202020202020u;
+
+bool EightSpacesAt(std::string_view text, std::size_t pos) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + pos, sizeof word);
+  return word == EIGHT_SPACES;
+}
+
+std::string_view TrimLeft(std::string_view text) {
+  std::size_t begin = 0;
+  for (;;) {
+    while (begin + sizeof(std::uint64_t) <= text.size() && EightSpacesAt(text, begin)) begin += sizeof(std::uint64_t);
+    if (begin == text.size() || !IsWhiteSpace(text[begin])) return text.substr(begin);
+    ++begin;
+  }
 }
 
 int DoubleByteMarkAt(std::string_view text, std::size_t pos) {
@@ -64,14 +86,14 @@ std::size_t FindDoubleByteMark(std::string_view text) {
   return std::string_view::npos;
 }
 
-// Where the comment starts, or npos. A mark is never matched inside a
-// double-byte character.
-std::size_t FindComment(std::string_view text) {
-  for (char mark : {'\'', ';'}) {
-    const std::size_t pos = FindChar(text, mark);
-    if (pos != std::string_view::npos) return pos;
-  }
-  return FindDoubleByteMark(text);
+// The first `mark` of `line` on a character boundary, given `candidate`, the
+// first byte equal to it at or after `begin` (npos or past the line's end
+// when there is none). Almost always the candidate itself; a trail byte ends
+// its character, so the search goes on right after it.
+std::size_t ConfirmMark(std::string_view line, std::size_t begin, char mark, std::size_t candidate) {
+  if (candidate >= line.size()) return std::string_view::npos;
+  if (IsCharStart(line, begin, candidate)) return candidate;
+  return FindChar(line, mark, candidate + 1);
 }
 
 // Eight ASCII bytes at once: each byte from 'a' to 'z' loses its 0x20 bit.
@@ -104,19 +126,49 @@ void UpperCaseAscii(std::string& text) {
   }
 }
 
-std::string_view TrimLeft(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size() && IsWhiteSpace(text[begin])) ++begin;
-  return text.substr(begin);
-}
-
 std::string_view TrimRight(std::string_view text) {
   std::size_t end = text.size();
-  while (end > 0 && IsWhiteSpace(text[end - 1])) --end;
-  return text.substr(0, end);
+  for (;;) {
+    while (end >= sizeof(std::uint64_t) && EightSpacesAt(text, end - sizeof(std::uint64_t))) end -= sizeof(std::uint64_t);
+    if (end == 0 || !IsWhiteSpace(text[end - 1])) return text.substr(0, end);
+    --end;
+  }
 }
 
 std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
+
+// Prepares `line`, with `findByte(mark, from)` giving the first byte equal to
+// an ASCII mark at or after `from`, or npos or any position past the line.
+// A mark is never matched inside a double-byte character.
+template <typename FindByte>
+std::string PrepareWith(std::string_view line, FindByte findByte) {
+  const std::size_t begin = line.size() - TrimLeft(line).size();
+  if (begin == line.size()) return {};
+  // Leading white space is ASCII, so characters pair up from `begin` as they
+  // do from the line's start.
+  std::size_t comment = ConfirmMark(line, begin, '\'', findByte('\'', begin));
+  if (comment == std::string_view::npos) {
+    // A line that opens with ";" is the common commented line: no search.
+    comment = line[begin] == ';' ? begin : ConfirmMark(line, begin, ';', findByte(';', begin));
+  }
+  if (comment == begin) return {};
+  // A line of plain ASCII holds no double-byte mark and upper-cases in bulk.
+  bool allAscii = false;
+  if (comment == std::string_view::npos) {
+    allAscii = SkipAscii(line, begin) == line.size();
+    comment = allAscii ? std::string_view::npos : FindDoubleByteMark(line.substr(begin));
+    if (comment != std::string_view::npos) comment += begin;
+  }
+  // Upper-casing touches no white space and no mark, so it can run last on
+  // the kept part: whole characters still start at the same places.
+  std::string prepared(TrimRight(line.substr(begin, comment == std::string_view::npos ? comment : comment - begin)));
+  if (allAscii) {
+    UpperCaseAsciiRun(prepared, 0, prepared.size());
+  } else {
+    UpperCaseAscii(prepared);
+  }
+  return prepared;
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -155,13 +207,35 @@ std::string NumberPrefix(std::string_view text) {
   return number;
 }
 
+constexpr double INT32_LIMIT = 2147483648.0;
+constexpr std::int32_t OUT_OF_RANGE_READING = INT32_MIN;
+
+// Most operands are plain integers: [-]digits followed by nothing that makes
+// them a fraction or an exponent. Those are read here as the C library reads
+// them, without its cost; anything else is left to it (nullopt).
+std::optional<std::int32_t> ReadPlainInteger(std::string_view text) {
+  // Eighteen digits fit in 64 bits, and a double holds every value up to the
+  // 32-bit range exactly, so the range test agrees with the library's.
+  constexpr std::size_t MAX_EXACT_DIGITS = 18;
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::size_t begin = negative ? 1 : 0;
+  const std::size_t end = SkipDigits(text, begin);
+  if (end == begin || end - begin > MAX_EXACT_DIGITS) return std::nullopt;
+  if (end < text.size()) {
+    const char next = text[end];
+    if (next == '.' || next == 'E' || next == 'D' || next == 'e' || next == 'd') return std::nullopt;
+  }
+  std::int64_t value = 0;
+  for (std::size_t i = begin; i < end; ++i) value = value * 10 + (text[i] - '0');
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return OUT_OF_RANGE_READING;
+  return static_cast<std::int32_t>(value);
+}
+
 locale_t CLocale() {
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return locale;
 }
-
-constexpr double INT32_LIMIT = 2147483648.0;
-constexpr std::int32_t OUT_OF_RANGE_READING = INT32_MIN;
 
 // Which operand kinds accept a written form, as a bit set over OperandKind.
 constexpr std::uint32_t KindBit(int kind) { return 1u << kind; }
@@ -211,20 +285,52 @@ bool TakesFloat(std::string_view mnemonic, int k) {
   return false;
 }
 
-bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 std::string PrepareLine(std::string_view sourceLine) {
-  // Upper-casing touches no white space and no mark, so it can run last on
-  // the kept part: whole characters still start at the same places.
-  std::string_view kept = TrimLeft(sourceLine);
-  const std::size_t comment = FindComment(kept);
-  if (comment != std::string_view::npos) kept = kept.substr(0, comment);
-  std::string prepared(TrimRight(kept));
-  UpperCaseAscii(prepared);
-  return prepared;
+  return PrepareWith(sourceLine, [sourceLine](char mark, std::size_t from) { return sourceLine.find(mark, from); });
+}
+
+bool CSourceLineReader::Next(std::string& prepared) {
+  while (m_pos < m_source.size()) {
+    const std::size_t begin = m_pos;
+    std::size_t end = m_source.find('\n', begin);
+    if (end == std::string_view::npos) {
+      end = m_source.size();
+      m_pos = end;
+    } else {
+      m_pos = end + 1;
+      // The editor ends lines with CR LF; a file with bare LF ends keeps its
+      // last character instead of losing it with the CR that is not there.
+      if (end > begin && m_source[end - 1] == '\r') --end;
+    }
+    ++m_sourceLine;
+    if (IsPlainComment(begin, end)) continue;
+    prepared = Prepare(begin, end);
+    if (!prepared.empty()) return true;
+  }
+  return false;
+}
+
+bool CSourceLineReader::IsPlainComment(std::size_t begin, std::size_t end) {
+  while (begin < end && IsWhiteSpace(m_source[begin])) ++begin;
+  return begin < end && m_source[begin] == ';' && Find(m_apostrophe, begin) >= end;
+}
+
+std::size_t CSourceLineReader::Find(ByteSearch& search, std::size_t from) {
+  if (!search.searched || search.found < from) {
+    search.found = std::min(m_source.find(search.byte, from), m_source.size());
+    search.searched = true;
+  }
+  return search.found;
+}
+
+std::string CSourceLineReader::Prepare(std::size_t begin, std::size_t end) {
+  return PrepareWith(m_source.substr(begin, end - begin), [&](char mark, std::size_t from) {
+    return Find(mark == '\'' ? m_apostrophe : m_semicolon, begin + from) - begin;
+  });
 }
 
 std::int32_t ReadInteger(std::string_view text) {
+  if (const std::optional<std::int32_t> plain = ReadPlainInteger(text)) return *plain;
   const std::string number = NumberPrefix(text);
   if (number.empty()) return 0;
   const double value = std::trunc(strtod_l(number.c_str(), nullptr, CLocale()));

@@ -8,7 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "common/Gbk.h"
+
 namespace velkor {
+
+// IsGbkCharStart, answered on the spot in the common case: no lead byte
+// stands right before `pos`.
+inline bool IsCharStart(std::string_view text, std::size_t known, std::size_t pos) {
+  return pos == known || !IsGbkLeadByte(static_cast<unsigned char>(text[pos - 1])) || IsGbkCharStart(text, known, pos);
+}
 
 // Result codes of CompileLine. Type and range errors of operand k (0-based)
 // are 10k + 20 and 10k + 21.
@@ -29,12 +37,49 @@ constexpr std::size_t FILE_RECORD_SIZE = 16;
 using WorkingRecord = std::array<std::uint8_t, WORKING_RECORD_SIZE>;
 
 // Space, tab, LF, VT, FF and CR.
-bool IsWhiteSpace(char c);
+inline bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // ASCII letters to upper case (never a trail byte), leading white space off,
 // the comment cut off, trailing white space off. An empty result means the
 // source line is not a program line.
 std::string PrepareLine(std::string_view sourceLine);
+
+// The program lines of a whole text in order: its source lines split at
+// each LF (a CR before it dropped), prepared as PrepareLine does, the empty
+// results left out. The ASCII comment marks are looked up once across the
+// whole text rather than in every line, and a line that is all comment is
+// passed over without a copy: a commented source costs little more than
+// finding its line ends.
+class CSourceLineReader {
+ public:
+  explicit CSourceLineReader(std::string_view source) : m_source(source) {}
+  // False at the end of the text; else `prepared` holds the next program line.
+  bool Next(std::string& prepared);
+  // The 1-based source line of the last line Next returned.
+  int SourceLine() const { return m_sourceLine; }
+
+ private:
+  // Where the next byte of one value stands. Lines are read forward, so one
+  // answer serves every line up to it.
+  struct ByteSearch {
+    char byte;
+    std::size_t found = 0;  // at or after every position asked since the search
+    bool searched = false;
+  };
+  // The first `search.byte` at or after `from`, or the text's size.
+  std::size_t Find(ByteSearch& search, std::size_t from);
+  std::string Prepare(std::size_t begin, std::size_t end);
+  // Whether the line holds nothing but white space and a comment that opens
+  // with ";" and holds no apostrophe: the common commented line, told apart
+  // without preparing it.
+  bool IsPlainComment(std::size_t begin, std::size_t end);
+
+  std::string_view m_source;
+  std::size_t m_pos = 0;
+  int m_sourceLine = 0;
+  ByteSearch m_apostrophe{'\''};
+  ByteSearch m_semicolon{';'};
+};
 
 // The controller's number reading: the longest leading part of the form
 // [-]digits[.[digits]][(E|D)[+|-]digits] (or [-].digits, as C reads it); the

@@ -58,9 +58,9 @@ CompileOutcome CompileLines(const std::vector<std::string>& lines, const std::st
     const int result = compiler.CompileLine(lines[i]);
     // END keeps its whole working record; a faulty line writes nothing.
     const std::size_t size = result == RESULT_END ? WORKING_RECORD_SIZE : result == RESULT_OK ? FILE_RECORD_SIZE : 0;
-    const std::string record(reinterpret_cast<const char*>(compiler.Record().data()), size);
+    const std::string_view record(reinterpret_cast<const char*>(compiler.Record().data()), size);
     object += record;
-    if (listing) listing->push_back({lineNumber, lines[i], record});
+    if (listing) listing->push_back({lineNumber, lines[i], std::string(record)});
     if (result == RESULT_END) return {FillMessage(MSG_COMPILED, {targetPath}), true, RESULT_END, lineNumber, {}};
     if (result != RESULT_OK) return {FaultMessage(result, lineNumber), true, result, lineNumber, {}};
   }
@@ -72,16 +72,10 @@ CompileOutcome CompileLines(const std::vector<std::string>& lines, const std::st
 // Stops when `take` returns false.
 template <typename Take>
 void ForEachProgramLine(const std::string& source, Take take) {
-  std::string_view rest(source);
-  for (int sourceLine = 1; !rest.empty(); ++sourceLine) {
-    const std::size_t lf = rest.find('\n');
-    std::string_view line = rest.substr(0, lf);
-    rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
-    // The editor ends lines with CR LF; a file with bare LF ends keeps its
-    // last character instead of losing it with the CR that is not there.
-    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string prepared = PrepareLine(line);
-    if (!prepared.empty() && !take(sourceLine, std::move(prepared))) return;
+  CSourceLineReader reader(source);
+  std::string prepared;
+  while (reader.Next(prepared)) {
+    if (!take(reader.SourceLine(), std::move(prepared))) return;
   }
 }
 
@@ -121,8 +115,10 @@ CompileOutcome CompileProgram(const std::string& source, const std::string& targ
   CFileReplacement target(fileSystem, targetPath);
   if (int error = target.Begin()) return CannotWrite(targetPath, error);
 
-  std::string object = g_strObjHeader;
   std::vector<std::string> lines = SplitProgramLines(source);
+  std::string object;
+  object.reserve(g_strObjHeader.size() + lines.size() * FILE_RECORD_SIZE + WORKING_RECORD_SIZE);
+  object = g_strObjHeader;
   CompileOutcome outcome;
   if (lines.size() > static_cast<std::size_t>(MAX_PROGRAM_LINES)) {
     outcome = {FillMessage(MSG_TOO_MANY_LINES, {std::to_string(MAX_PROGRAM_LINES)}), true, RESULT_TOO_LONG, 0, {}};

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ReferencePasses.h"
 #include "compiler/Labels.h"
 #include "compiler/LineScanner.h"
+#include "compiler/Translate.h"
 
 namespace velkor {
 namespace {
@@ -28,11 +31,17 @@ const char* const PIECES[] = {
     "'", ";", "\xA3\xBB", "\xA1\xAE", "\xA1\xAF", "\xB0\xA3", "\xBB\xA1",
 };
 
-std::string RandomLine(std::mt19937& random, int maxPieces) {
+// Labels as long as a line number's text, which are replaced in place, and
+// one that ends in a lead byte, pairing with whatever follows it.
+const char* const FIVE_BYTE_PIECES[] = {
+    "LAB01", "LAB01", "LAB012", "XLAB01", "ABCD\x81", "ABCD\x81", "\x81" "LAB01", "A", ",", " ", ":", "'",
+};
+
+std::string RandomLine(std::mt19937& random, int maxPieces, std::span<const char* const> pieces = PIECES) {
   std::uniform_int_distribution<int> pieceCount(0, maxPieces);
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(PIECES) - 1);
+  std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
   std::string line;
-  for (int n = pieceCount(random); n > 0; --n) line += PIECES[piece(random)];
+  for (int n = pieceCount(random); n > 0; --n) line += pieces[piece(random)];
   return line;
 }
 
@@ -44,13 +53,46 @@ TEST(CompilerDifferential, LinePreparationMatchesTheReference) {
   }
 }
 
+// The program lines of a whole source as the reference finds them: split at
+// each LF, the CR before it dropped, each line prepared on its own.
+std::vector<std::string> ReferenceProgramLines(std::string_view source) {
+  std::vector<std::string> lines;
+  while (!source.empty()) {
+    const std::size_t lf = source.find('\n');
+    std::string_view line = source.substr(0, lf);
+    if (lf != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    std::string prepared = reference::PrepareLine(line);
+    if (!prepared.empty()) lines.push_back(std::move(prepared));
+    source = lf == std::string_view::npos ? std::string_view() : source.substr(lf + 1);
+  }
+  return lines;
+}
+
+// Whole sources: the comment marks are looked up across line ends, so a mark
+// of one line must never be taken for another's, nor a trail byte for a mark.
+TEST(CompilerDifferential, SourceSplittingMatchesTheReference) {
+  std::mt19937 random(20261217);
+  std::uniform_int_distribution<int> lineCount(1, 12);
+  std::uniform_int_distribution<int> ending(0, 3);
+  const char* const ENDINGS[] = {"\n", "\r\n", "\r\n", "\x81\r\n"};
+  for (int round = 0; round < 5000; ++round) {
+    std::string source;
+    for (int n = lineCount(random); n > 0; --n) {
+      source += RandomLine(random, 12);
+      source += ENDINGS[ending(random)];
+    }
+    if (ending(random) == 0) source += RandomLine(random, 12);
+    ASSERT_EQ(SplitProgramLines(source), ReferenceProgramLines(source)) << testing::PrintToString(source);
+  }
+}
+
 // Lines as the scanner hands them over: prepared, so in upper case and
 // without white space at either end.
-std::vector<std::string> RandomProgram(std::mt19937& random) {
+std::vector<std::string> RandomProgram(std::mt19937& random, std::span<const char* const> pieces) {
   std::uniform_int_distribution<int> lineCount(1, 30);
   std::vector<std::string> lines;
   for (int n = lineCount(random); n > 0; --n) {
-    std::string line = reference::PrepareLine(RandomLine(random, 10));
+    std::string line = reference::PrepareLine(RandomLine(random, 10, pieces));
     if (!line.empty()) lines.push_back(std::move(line));
   }
   return lines;
@@ -58,13 +100,38 @@ std::vector<std::string> RandomProgram(std::mt19937& random) {
 
 TEST(CompilerDifferential, LabelSubstitutionMatchesTheReference) {
   std::mt19937 random(19700101);
-  for (int round = 0; round < 20000; ++round) {
-    const std::vector<std::string> program = RandomProgram(random);
-    std::vector<std::string> fast = program;
-    std::vector<std::string> slow = program;
-    SubstituteLabels(fast);
-    reference::SubstituteLabels(slow);
-    ASSERT_EQ(fast, slow) << testing::PrintToString(program);
+  for (std::span<const char* const> pieces : {std::span<const char* const>(PIECES), std::span<const char* const>(FIVE_BYTE_PIECES)}) {
+    for (int round = 0; round < 20000; ++round) {
+      const std::vector<std::string> program = RandomProgram(random, pieces);
+      std::vector<std::string> fast = program;
+      std::vector<std::string> slow = program;
+      SubstituteLabels(fast);
+      reference::SubstituteLabels(slow);
+      ASSERT_EQ(fast, slow) << testing::PrintToString(program);
+    }
+  }
+}
+
+// Words are measured eight bytes at a time: a label's word, its delimiters
+// and the bytes beside them at every offset of those eight bytes and across
+// their ends, with delimiters, lead bytes and colons as neighbours.
+TEST(CompilerDifferential, LabelWordsAtEveryOffsetMatchTheReference) {
+  const char* const NEIGHBOURS[] = {" ", ",", "\x81", ":", "Q"};
+  for (std::size_t offset = 0; offset < 20; ++offset) {
+    for (const char* before : NEIGHBOURS) {
+      for (const char* after : NEIGHBOURS) {
+        const std::vector<std::string> program = {
+            "LBL: END",
+            "JMP" + std::string(offset, 'Q') + before + "LBL" + after + "LBLQ",
+            std::string(offset, ' ') + "LBL" + after + std::string(offset, ','),
+        };
+        std::vector<std::string> fast = program;
+        std::vector<std::string> slow = program;
+        SubstituteLabels(fast);
+        reference::SubstituteLabels(slow);
+        ASSERT_EQ(fast, slow) << testing::PrintToString(program);
+      }
+    }
   }
 }
 

@@ -50,6 +50,8 @@ const RecordCase RECORD_CASES[] = {
     {"ADJM 4,S3024", RESULT_OK, "02 03 00 04 00 00 0F B8 00 00 00 00 00 00 00 00"},
     {"LINIM 3,M1,F2", RESULT_OK, "01 03 00 03 00 00 00 01 00 00 00 CA 00 00 00 00"},
     {"RET", RESULT_OK, "02 17 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+    // Operands padded by runs of blanks longer than eight.
+    {"MOV            M10,        100         ", RESULT_OK, "06 00 00 00 00 00 00 0A 00 00 00 64 00 00 00 00"},
 };
 
 TEST(CompilerLineScanner, EncodesExampleLinesByteForByte) {
@@ -175,6 +177,8 @@ TEST(CompilerLineScanner, NumbersAreReadAsWrittenAndTruncated) {
       {"-", 0},          {"-A", 0},             {"0X10", 0},          {"INF", 0},
       {"-.5", 0},        {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"2147483648", INT32_MIN},
       {"-2147483649", INT32_MIN}, {"1E10", INT32_MIN}, {"1E99999999", INT32_MIN}, {"1E-99999999", 0},
+      {"-0", 0},         {"12,3", 12},          {"999999999999999999", INT32_MIN},
+      {"0000000000000000000042", 42},           {"-0000000000000000002147483648", INT32_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadInteger(c.text), c.value) << c.text;
 }
@@ -222,6 +226,10 @@ TEST(CompilerLineScanner, PreparationUpperCasesTrimsAndCutsTheFirstMarkOfTheOrde
       {"\xA3\xBB", ""},
       {"", ""},
       {"MOV\x81", "MOV\x81"},
+      // Runs of blanks of eight and more, mixed with other white space.
+      {"\t                mov m1,5         \t        \r", "MOV M1,5"},
+      {"        x        ", "X"},
+      {"         \t       ", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(PrepareLine(c.source), c.prepared) << c.source;
 }
