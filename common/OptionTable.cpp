@@ -65,15 +65,15 @@ std::string OptionList(std::span<const OptionSpec> options, std::size_t width) {
   for (const OptionSpec& option : options) {
     if (option.help.empty()) continue;
     std::string head(option.name);
-    if (!option.valueName.empty()) head += " " + std::string(option.valueName);
+    if (!option.valueName.empty()) head.append(" ").append(option.valueName);
     head.resize(std::max(head.size() + 1, width), ' ');
     std::string_view help = option.help;
-    list += std::string(LIST_INDENT) + head;
+    list.append(LIST_INDENT).append(head);
     for (std::size_t end = help.find('\n'); end != std::string_view::npos; end = help.find('\n')) {
-      list += std::string(help.substr(0, end)) + "\n" + continuation;
+      list.append(help.substr(0, end)).append("\n").append(continuation);
       help.remove_prefix(end + 1);
     }
-    list += std::string(help) + "\n";
+    list.append(help).append("\n");
   }
   return list;
 }

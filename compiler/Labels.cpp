@@ -88,12 +88,8 @@ std::uint32_t Hash(std::string_view text) {
 // Where the next word starts at or after `pos`. Wide layouts pad with runs
 // of spaces, passed over eight at a time.
 std::size_t SkipDelimiters(std::string_view text, std::size_t pos) {
-  constexpr std::uint64_t EIGHT_SPACES = 0x2020202020202020u;
   for (;;) {
-    std::uint64_t word;
-    while (pos + sizeof word <= text.size() && (std::memcpy(&word, text.data() + pos, sizeof word), word == EIGHT_SPACES)) {
-      pos += sizeof word;
-    }
+    pos = SkipSpaces(text, pos);
     if (pos == text.size() || !IsDelimiter(text[pos])) return pos;
     ++pos;
   }

@@ -51,7 +51,7 @@ bool EightSpacesAt(std::string_view text, std::size_t pos) {
 std::string_view TrimLeft(std::string_view text) {
   std::size_t begin = 0;
   for (;;) {
-    while (begin + sizeof(std::uint64_t) <= text.size() && EightSpacesAt(text, begin)) begin += sizeof(std::uint64_t);
+    begin = SkipSpaces(text, begin);
     if (begin == text.size() || !IsWhiteSpace(text[begin])) return text.substr(begin);
     ++begin;
   }
@@ -276,6 +276,21 @@ constexpr std::size_t SLOT_SIZE = 4;
 constexpr std::size_t AXIS_BYTE = 3;
 
 }  // namespace
+
+std::size_t SkipSpaces(std::string_view text, std::size_t pos) {
+  constexpr std::size_t BLOCK_WORDS = 4;
+  std::uint64_t words[BLOCK_WORDS];
+  while (pos + sizeof words <= text.size()) {
+    std::memcpy(words, text.data() + pos, sizeof words);
+    std::uint64_t differs = 0;
+    for (std::uint64_t word : words) differs |= word ^ EIGHT_SPACES;
+    if (differs != 0) break;
+    pos += sizeof words;
+  }
+  while (pos + sizeof(std::uint64_t) <= text.size() && EightSpacesAt(text, pos)) pos += sizeof(std::uint64_t);
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  return pos;
+}
 
 bool TakesFloat(std::string_view mnemonic, int k) {
   if (k != FLOAT_OPERAND) return false;

@@ -18,6 +18,11 @@ inline bool IsCharStart(std::string_view text, std::size_t known, std::size_t po
   return pos == known || !IsGbkLeadByte(static_cast<unsigned char>(text[pos - 1])) || IsGbkCharStart(text, known, pos);
 }
 
+// Where the run of ASCII spaces at `pos` ends (`pos` itself when none stands
+// there). Wide layouts pad an operand to the line's end with hundreds of
+// them, so the run is passed over a block at a time.
+std::size_t SkipSpaces(std::string_view text, std::size_t pos);
+
 // Result codes of CompileLine. Type and range errors of operand k (0-based)
 // are 10k + 20 and 10k + 21.
 enum CompileResult : int {

@@ -112,12 +112,13 @@ TEST(CompilerDifferential, LabelSubstitutionMatchesTheReference) {
   }
 }
 
-// Words are measured eight bytes at a time: a label's word, its delimiters
-// and the bytes beside them at every offset of those eight bytes and across
-// their ends, with delimiters, lead bytes and colons as neighbours.
+// Words are measured eight bytes at a time and blanks skipped thirty-two at
+// a time: a label's word, its delimiters and the bytes beside them at every
+// offset of those blocks and across their ends, with delimiters, lead bytes
+// and colons as neighbours.
 TEST(CompilerDifferential, LabelWordsAtEveryOffsetMatchTheReference) {
   const char* const NEIGHBOURS[] = {" ", ",", "\x81", ":", "Q"};
-  for (std::size_t offset = 0; offset < 20; ++offset) {
+  for (std::size_t offset = 0; offset < 72; ++offset) {
     for (const char* before : NEIGHBOURS) {
       for (const char* after : NEIGHBOURS) {
         const std::vector<std::string> program = {

@@ -230,6 +230,9 @@ TEST(CompilerLineScanner, PreparationUpperCasesTrimsAndCutsTheFirstMarkOfTheOrde
       {"\t                mov m1,5         \t        \r", "MOV M1,5"},
       {"        x        ", "X"},
       {"         \t       ", ""},
+      // Runs longer than the thirty-two bytes passed over at once.
+      {std::string(37, ' ') + "\t  mov m1,5" + std::string(41, ' '), "MOV M1,5"},
+      {std::string(64, ' ') + "x", "X"},
   };
   for (const Case& c : cases) EXPECT_EQ(PrepareLine(c.source), c.prepared) << c.source;
 }
