@@ -1,5 +1,6 @@
 #include "link/TickLoop.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace velkor {
@@ -9,6 +10,26 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool Stopped(const StopCheck& stop) { return stop && stop(); }
+
+// How long a wait for the next tick goes without asking the stop check: a
+// Ctrl-C during the handshake's half-second period is seen at once, not at
+// the next tick.
+constexpr Clock::duration STOP_POLL = std::chrono::milliseconds(20);
+
+// Sleeps until `deadline`, asking `stop` every STOP_POLL; true when it said
+// stop.
+bool SleepUntilOrStopped(Clock::time_point deadline, const StopCheck& stop) {
+  if (!stop) {
+    std::this_thread::sleep_until(deadline);
+    return false;
+  }
+  for (;;) {
+    if (stop()) return true;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return false;
+    std::this_thread::sleep_until(std::min(deadline, now + STOP_POLL));
+  }
+}
 
 Clock::duration PeriodOf(int periodMs) { return std::chrono::milliseconds(periodMs > 0 ? periodMs : 1); }
 
@@ -30,7 +51,7 @@ bool TakeAnswersUntil(Clock::time_point deadline, const std::function<bool(int)>
     if (left <= Clock::duration::zero() || Stopped(stop)) return true;
     const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
     if (!waitForAnswer(static_cast<int>(waitMs))) {
-      std::this_thread::sleep_until(deadline);
+      SleepUntilOrStopped(deadline, stop);
       return true;
     }
     if (!takeAnswer()) return false;
@@ -56,8 +77,7 @@ long RunTickLoop(int periodMs, const std::function<bool()>& tick, const StopChec
   Clock::time_point deadline = Clock::now() + period;
   long calls = 0;
   for (;;) {
-    std::this_thread::sleep_until(deadline);
-    if (Stopped(stop)) return calls;
+    if (SleepUntilOrStopped(deadline, stop)) return calls;
     ++calls;
     if (!tick()) return calls;
     deadline = NextDeadline(deadline, period);

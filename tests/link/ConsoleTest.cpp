@@ -81,5 +81,15 @@ TEST(TickLoopTest, AStopCheckEndsTheLoopBeforeTheNextTick) {
   EXPECT_EQ(reported, 3);
 }
 
+// A Ctrl-C during a long period is seen while the loop waits, not only at
+// the next tick: the check is asked again and again within one period.
+TEST(TickLoopTest, AStopCheckIsAskedWhileWaitingForTheNextTick) {
+  int calls = 0;
+  int asked = 0;
+  long reported = RunTickLoop(2000, [&]() { return ++calls < 10; }, [&]() { return ++asked == 3; });
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(reported, 0);
+}
+
 }  // namespace
 }  // namespace velkor::cli
