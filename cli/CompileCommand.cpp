@@ -41,7 +41,7 @@ struct CompileArgs {
 
 constexpr const char* ONE_OBJECT_FILE = "-o needs one object file name";
 
-const OptionSpec COMPILE_OPTIONS[] = {FlagOption("--list"), FlagOption("--json"),
+const OptionDef COMPILE_OPTIONS[] = {FlagOption("--list"), FlagOption("--json"),
                                       ValueOption("-o").SayingWhenMissing(ONE_OBJECT_FILE)};
 
 std::optional<CompileArgs> ParseArgs(const std::vector<std::string>& args, std::string& error) {

@@ -30,7 +30,7 @@ const char* const CONNECT_USAGE =
 
 constexpr int SUPPORTED_BAUDS[] = {9600, 4800, 19200};
 
-const OptionSpec CONNECT_OPTIONS[] = {ValueOption("--port"), ValueOption("--baud")};
+const OptionDef CONNECT_OPTIONS[] = {ValueOption("--port"), ValueOption("--baud")};
 
 int Usage(const std::string& problem) { return UsageError("connect", problem); }
 

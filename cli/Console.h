@@ -6,7 +6,7 @@
 // (a port list, register values); a command may hand in stdout instead for a
 // success message that is its result. The background of a message (why a
 // port did not open, which device was tried) follows it on stderr, on its
-// own line, so the message line itself stays exactly the specified text.
+// own line, so the message line itself stays exactly the program's text.
 
 #include <cstdio>
 #include <string>

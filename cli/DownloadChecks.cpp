@@ -28,8 +28,8 @@ long TargetNumber(const DownloadTarget& target) {
   return target.kind == "screen" ? 0 : 1;  // the dialogs' "0" and "001"
 }
 
-bool Refuse(const std::optional<std::string>& specified, const std::string& problem) {
-  if (specified) std::fprintf(stderr, "%s\n", specified->c_str());
+bool Refuse(const std::optional<std::string>& message, const std::string& problem) {
+  if (message) std::fprintf(stderr, "%s\n", message->c_str());
   std::fprintf(stderr, "velkor download: %s\n", problem.c_str());
   return false;
 }

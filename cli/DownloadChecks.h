@@ -17,7 +17,7 @@ struct DownloadTarget {
   std::vector<std::string> regs;      // --regs A,B,C,D, digits each
 };
 
-// Prints why a number is out of what the controller takes (the specified
+// Prints why a number is out of what the controller takes (the program's own
 // message first where there is one, then the range) and returns false.
 bool CheckTargetNumbers(const DownloadTarget& target);
 

@@ -161,15 +161,15 @@ std::string ApplyOption(const std::string& word, const std::string& text, Downlo
   return {};
 }
 
-const OptionSpec PROGRAM_OPTIONS[] = {ValueOption("--port"), ValueOption("--number"), ValueOption("--baud"),
+const OptionDef PROGRAM_OPTIONS[] = {ValueOption("--port"), ValueOption("--number"), ValueOption("--baud"),
                                       FlagOption("--fast"), FlagOption("--trace")};
-const OptionSpec PARAMS_OPTIONS[] = {ValueOption("--port"), ValueOption("--page"), ValueOption("--baud"),
+const OptionDef PARAMS_OPTIONS[] = {ValueOption("--port"), ValueOption("--page"), ValueOption("--baud"),
                                      FlagOption("--fast"), FlagOption("--trace")};
-const OptionSpec SCREEN_OPTIONS[] = {ValueOption("--port"), ValueOption("--kind"),  ValueOption("--number"),
+const OptionDef SCREEN_OPTIONS[] = {ValueOption("--port"), ValueOption("--kind"),  ValueOption("--number"),
                                      ValueOption("--regs"), ValueOption("--baud"),  FlagOption("--fast"),
                                      FlagOption("--trace")};
 
-std::span<const OptionSpec> OptionsOf(const std::string& kind) {
+std::span<const OptionDef> OptionsOf(const std::string& kind) {
   if (kind == "params") return PARAMS_OPTIONS;
   if (kind == "screen") return SCREEN_OPTIONS;
   return PROGRAM_OPTIONS;

@@ -49,7 +49,7 @@ int PrintPortsJson() {
   return EXIT_OK;
 }
 
-const OptionSpec PORTS_OPTIONS[] = {FlagOption("--json")};
+const OptionDef PORTS_OPTIONS[] = {FlagOption("--json")};
 
 int RunPorts(const std::vector<std::string>& args) {
   bool json = false;

@@ -275,10 +275,10 @@ int RunGetJson(const std::vector<std::string>& args) {
 
 // The one option each subcommand takes; each subcommand reads its words
 // by their place, so the table only turns away every other option.
-const OptionSpec NEW_OPTIONS[] = {FlagOption("--force")};
-const OptionSpec GET_OPTIONS[] = {FlagOption("--json")};
+const OptionDef NEW_OPTIONS[] = {FlagOption("--force")};
+const OptionDef GET_OPTIONS[] = {FlagOption("--json")};
 
-std::span<const OptionSpec> OptionsOf(const std::string& subcommand) {
+std::span<const OptionDef> OptionsOf(const std::string& subcommand) {
   if (subcommand == "new") return NEW_OPTIONS;
   if (subcommand == "get") return GET_OPTIONS;
   return {};

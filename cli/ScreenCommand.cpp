@@ -25,7 +25,7 @@ const char* const SCREEN_USAGE =
 
 int Usage(const std::string& problem) { return UsageError("screen", problem); }
 
-const OptionSpec CONVERT_OPTIONS[] = {ValueOption("--preview").SayingWhenMissing("--preview needs a file name")};
+const OptionDef CONVERT_OPTIONS[] = {ValueOption("--preview").SayingWhenMissing("--preview needs a file name")};
 
 int RunConvert(const std::vector<std::string>& args) {
   std::vector<std::string> files;

@@ -8,8 +8,8 @@ namespace {
 
 constexpr std::string_view LIST_INDENT = "  ";
 
-const OptionSpec* FindOption(std::span<const OptionSpec> options, std::string_view word) {
-  for (const OptionSpec& option : options) {
+const OptionDef* FindOption(std::span<const OptionDef> options, std::string_view word) {
+  for (const OptionDef& option : options) {
     if (option.name == word) return &option;
   }
   return nullptr;
@@ -33,7 +33,7 @@ std::string Quoted(std::string_view what, std::string_view word) {
   return std::string(what) + " '" + std::string(word) + "'";
 }
 
-std::string MissingValue(const OptionSpec& option) {
+std::string MissingValue(const OptionDef& option) {
   if (!option.missingValue.empty()) return std::string(option.missingValue);
   return std::string(option.name) + " needs a value";
 }
@@ -43,7 +43,7 @@ std::string MissingValue(const OptionSpec& option) {
 std::string ParseOptions(std::span<const std::string> words, const OptionTable& table, const OptionVisitor& visit) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
-    const OptionSpec* option = FindOption(table.options, word);
+    const OptionDef* option = FindOption(table.options, word);
     if (!option && IsOptionWord(word, table.unknownWords)) return Quoted("unknown option", word);
     if (!option && !table.takesOperands) return Quoted("unknown argument", word);
     std::string_view text = word;
@@ -59,10 +59,10 @@ std::string ParseOptions(std::span<const std::string> words, const OptionTable& 
   return {};
 }
 
-std::string OptionList(std::span<const OptionSpec> options, std::size_t width) {
+std::string OptionList(std::span<const OptionDef> options, std::size_t width) {
   const std::string continuation(LIST_INDENT.size() + width, ' ');
   std::string list;
-  for (const OptionSpec& option : options) {
+  for (const OptionDef& option : options) {
     if (option.help.empty()) continue;
     std::string head(option.name);
     if (!option.valueName.empty()) head.append(" ").append(option.valueName);

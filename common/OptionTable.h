@@ -14,7 +14,7 @@
 
 namespace velkor {
 
-struct OptionSpec {
+struct OptionDef {
   std::string_view name;       // "--port", "-o"
   bool takesValue = false;     // the next word is its value, whatever it looks like
   std::string_view valueName;  // "PATH" in the option list
@@ -23,31 +23,31 @@ struct OptionSpec {
   bool endsParsing = false;       // --help, --version: the words after it are not read
 
   // The same option, saying `problem` when its value is missing.
-  constexpr OptionSpec SayingWhenMissing(std::string_view problem) const {
-    OptionSpec changed = *this;
+  constexpr OptionDef SayingWhenMissing(std::string_view problem) const {
+    OptionDef changed = *this;
     changed.missingValue = problem;
     return changed;
   }
   // The same option, ending the parse.
-  constexpr OptionSpec EndingParse() const {
-    OptionSpec changed = *this;
+  constexpr OptionDef EndingParse() const {
+    OptionDef changed = *this;
     changed.endsParsing = true;
     return changed;
   }
 };
 
 // An option on its own: a flag.
-constexpr OptionSpec FlagOption(std::string_view name, std::string_view help = {}) {
-  OptionSpec option;
+constexpr OptionDef FlagOption(std::string_view name, std::string_view help = {}) {
+  OptionDef option;
   option.name = name;
   option.help = help;
   return option;
 }
 
 // An option followed by its value.
-constexpr OptionSpec ValueOption(std::string_view name, std::string_view valueName = {},
+constexpr OptionDef ValueOption(std::string_view name, std::string_view valueName = {},
                                  std::string_view help = {}) {
-  OptionSpec option = FlagOption(name, help);
+  OptionDef option = FlagOption(name, help);
   option.takesValue = true;
   option.valueName = valueName;
   return option;
@@ -63,7 +63,7 @@ enum class OptionWords {
 };
 
 struct OptionTable {
-  std::span<const OptionSpec> options;
+  std::span<const OptionDef> options;
   OptionWords unknownWords = OptionWords::DOUBLE_DASH;
   bool takesOperands = true;  // false: an operand is "unknown argument 'X'"
 };
@@ -71,7 +71,7 @@ struct OptionTable {
 // One word or pair of words as the caller gets it: an option and its value
 // (empty for one without), or an operand (`option` null).
 struct OptionWord {
-  const OptionSpec* option;
+  const OptionDef* option;
   std::string_view text;
 };
 
@@ -84,6 +84,6 @@ std::string ParseOptions(std::span<const std::string> words, const OptionTable& 
 
 // The listed options, one "  NAME VALUE" column padded to `width` and the
 // help beside it, its further lines indented to the help's column.
-std::string OptionList(std::span<const OptionSpec> options, std::size_t width);
+std::string OptionList(std::span<const OptionDef> options, std::size_t width);
 
 }  // namespace velkor

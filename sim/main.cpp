@@ -24,7 +24,7 @@
 namespace {
 
 using namespace velkor::sim;
-using velkor::OptionSpec;
+using velkor::OptionDef;
 using velkor::OptionTable;
 using velkor::OptionWord;
 using velkor::OptionWords;
@@ -93,7 +93,7 @@ int BadArgument(const std::string& text) {
 enum ValueKind { VALUE_NONE, VALUE_TEXT, VALUE_COUNT };
 
 struct SimOption {
-  OptionSpec spec;
+  OptionDef definition;
   ValueKind kind;
   long minimum;  // of a count
   void (*apply)(Arguments& arguments, const std::string& text, long count);
@@ -145,18 +145,18 @@ const SimOption SIM_OPTIONS[] = {
      [](Arguments& a, const std::string&, long) { a.version = true; }},
 };
 
-const std::vector<OptionSpec>& OptionSpecs() {
-  static const std::vector<OptionSpec> specs = [] {
-    std::vector<OptionSpec> all;
-    for (const SimOption& option : SIM_OPTIONS) all.push_back(option.spec);
+const std::vector<OptionDef>& OptionDefs() {
+  static const std::vector<OptionDef> definitions = [] {
+    std::vector<OptionDef> all;
+    for (const SimOption& option : SIM_OPTIONS) all.push_back(option.definition);
     return all;
   }();
-  return specs;
+  return definitions;
 }
 
 const SimOption& SimOptionNamed(std::string_view name) {
   for (const SimOption& option : SIM_OPTIONS)
-    if (option.spec.name == name) return option;
+    if (option.definition.name == name) return option;
   return SIM_OPTIONS[0];  // not reached: the parser hands over table options only
 }
 
@@ -166,7 +166,7 @@ std::string ApplyOption(const OptionWord& word, Arguments& arguments) {
   const std::string text(word.text);
   long count = 0;
   if (option.kind == VALUE_COUNT) {
-    const std::string name(option.spec.name);
+    const std::string name(option.definition.name);
     if (!ParseCount(text, INT_MAX, &count)) return name + " takes a whole number, not '" + text + "'";
     if (count < option.minimum) return name + " must be at least " + std::to_string(option.minimum);
   }
@@ -176,7 +176,7 @@ std::string ApplyOption(const OptionWord& word, Arguments& arguments) {
 
 // 0 when the arguments were read, else the exit status.
 int ParseArguments(const std::vector<std::string>& args, Arguments* out) {
-  const OptionTable table{OptionSpecs(), OptionWords::EVERY_WORD, false};
+  const OptionTable table{OptionDefs(), OptionWords::EVERY_WORD, false};
   const std::string problem =
       velkor::ParseOptions(args, table, [out](const OptionWord& word) { return ApplyOption(word, *out); });
   return problem.empty() ? 0 : BadArgument(problem);
@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
   if (int status = ParseArguments(std::vector<std::string>(argv + 1, argv + argc), &arguments)) return status;
   if (arguments.help) {
     std::fputs(HELP_INTRO, stdout);
-    std::fputs(velkor::OptionList(OptionSpecs(), OPTION_COLUMN_WIDTH).c_str(), stdout);
+    std::fputs(velkor::OptionList(OptionDefs(), OPTION_COLUMN_WIDTH).c_str(), stdout);
     std::fputs(HELP_END, stdout);
     return EXIT_OK;
   }

@@ -8,7 +8,7 @@
 namespace velkor {
 namespace {
 
-const OptionSpec OPTIONS[] = {ValueOption("--port"), FlagOption("--fast"),
+const OptionDef OPTIONS[] = {ValueOption("--port"), FlagOption("--fast"),
                               ValueOption("-o").SayingWhenMissing("-o needs one object file name"),
                               FlagOption("--help").EndingParse()};
 
@@ -66,7 +66,7 @@ TEST(OptionTableTest, ReadsWordsInOrderAndReportsTheFirstProblem) {
 }
 
 TEST(OptionTableTest, ListsTheOptionsWithHelpInTwoColumns) {
-  const OptionSpec listed[] = {ValueOption("--log", "FILE", "write every byte\n  indented line"),
+  const OptionDef listed[] = {ValueOption("--log", "FILE", "write every byte\n  indented line"),
                                FlagOption("--pace", "keep the line rate"), FlagOption("-h"),
                                ValueOption("--a-very-long-name", "N", "still one space")};
   EXPECT_EQ(OptionList(listed, 12),

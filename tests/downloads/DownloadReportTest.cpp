@@ -97,7 +97,7 @@ TEST_F(DownloadReport, SuccessEndsWithASummaryOnStderrAndNothingOnStdout) {
   EXPECT_EQ(Stored("screen-status-767.txt"), "kind 2\nscreen 767\nregisters 0 0 0 0\n");
 }
 
-TEST_F(DownloadReport, QuestionableInputIsWarnedAboutAndStillSentAsSpecified) {
+TEST_F(DownloadReport, QuestionableInputIsWarnedAboutAndStillSentAsGiven) {
   SimProcess sim({"--store", dir.File("store")});
   ASSERT_TRUE(sim.ok()) << sim.Errors();
   test::WriteFileBytes(dir.File("odd.dat"), g_strParHeader + "\r\n[S0000] = 1\r\n[S0001] = -7\r\n[S0002] = 3.5\r\n"

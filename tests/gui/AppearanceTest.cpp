@@ -1,5 +1,5 @@
 // What a person sees of the program: boxes large enough for their text,
-// Chinese toolkit texts under a C locale, only the specified shortcuts, the
+// Chinese toolkit texts under a C locale, only the menus' own shortcuts, the
 // progress window, the caret after a failed compile, the status messages.
 
 #include <gtk/gtk.h>
