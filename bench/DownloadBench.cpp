@@ -166,25 +166,16 @@ void BM_ScreenDownloadPaced(benchmark::State& state) {
 }
 
 // Arguments: baud, then 1 for the answer-paced run (--fast).
-BENCHMARK(BM_ProgramDownloadPaced)
-    ->ArgNames({"baud", "fast"})
-    ->Args({9600, 0})
-    ->Args({9600, 1})
-    ->Args({19200, 0})
-    ->Args({19200, 1})
-    ->UseRealTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+void PacedDownloadRuns(benchmark::internal::Benchmark* runs) {
+  runs->ArgNames({"baud", "fast"});
+  for (int baud : {9600, 19200}) {
+    for (int fast : {0, 1}) runs->Args({baud, fast});
+  }
+  runs->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+}
 
-BENCHMARK(BM_ScreenDownloadPaced)
-    ->ArgNames({"baud", "fast"})
-    ->Args({9600, 0})
-    ->Args({9600, 1})
-    ->Args({19200, 0})
-    ->Args({19200, 1})
-    ->UseRealTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramDownloadPaced)->Apply(PacedDownloadRuns);
+BENCHMARK(BM_ScreenDownloadPaced)->Apply(PacedDownloadRuns);
 
 }  // namespace
 }  // namespace velkor

@@ -9,8 +9,6 @@
 //                          typed);
 //   BM_TypeIntoBareControl/N  a frame holding only the control, same text.
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -19,11 +17,10 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "bench/RunUntilIdle.h"
+#include "bench/DesktopBench.h"
 #include "editor/EditorText.h"
 #include "support/TempDir.h"
 #include "ui/CMainFrame.h"
-#include "ui/CVelkorApp.h"
 #include "ui/CVelkorView.h"
 
 namespace {
@@ -107,12 +104,7 @@ BENCHMARK(BM_TypeIntoBareControl)->Arg(0)->Arg(LARGE_TEXT)->Unit(benchmark::kMil
 
 int main(int argc, char** argv) {
   velkor::test::TempDir config;
-  ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-  wxApp::SetInstance(new CVelkorApp);
-  if (!wxEntryStart(argc, argv)) {
-    std::fprintf(stderr, "cannot start wxWidgets: is there a display?\n");
-    return 1;
-  }
+  if (!StartDesktopProgram(argc, argv, config.path())) return 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -12,17 +12,15 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
 
-#include "bench/RunUntilIdle.h"
+#include "bench/DesktopBench.h"
 #include "editor/EditorText.h"
 #include "support/TempDir.h"
 #include "ui/CMainFrame.h"
-#include "ui/CVelkorApp.h"
 
 namespace {
 
@@ -87,12 +85,7 @@ BENCHMARK(BM_OpenLargeFile)->Unit(benchmark::kMillisecond)->Iterations(5)->Repet
 int main(int argc, char** argv) {
   const Clock::time_point processStart = Clock::now();
   velkor::test::TempDir config;
-  ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-  wxApp::SetInstance(new CVelkorApp);
-  if (!wxEntryStart(argc, argv)) {
-    std::fprintf(stderr, "cannot start wxWidgets: is there a display?\n");
-    return 1;
-  }
+  if (!StartDesktopProgram(argc, argv, config.path())) return 1;
   CMainFrame* first = StartProgram();
   RunUntilIdle(first);
   const double firstMs = std::chrono::duration<double, std::milli>(Clock::now() - processStart).count();
