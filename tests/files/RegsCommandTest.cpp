@@ -11,9 +11,9 @@
 
 #include <csignal>
 #include <functional>
-#include <thread>
-
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RegisterFileTestUtil.h"
@@ -295,6 +295,20 @@ TEST_F(RegsCommandTest, AFifoIsNeitherReadNorWaitedOn) {
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+// Whether /proc/locks shows `pid` blocked on a lock: a waiter's line reads
+// "N: -> FLOCK ADVISORY WRITE PID DEV:INODE START END". Other tests running
+// beside this one take locks of their own, so any "->" is not enough.
+bool WaitsForALock(pid_t pid) {
+  std::istringstream locks(ReadFileBytes("/proc/locks"));
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, arrow, kind, mode, access, owner;
+    fields >> number >> arrow >> kind >> mode >> access >> owner;
+    if (arrow == "->" && owner == std::to_string(pid)) return true;
+  }
+  return false;
+}
+
 // A set waiting for another writer's lock ends on SIGINT, saying what it
 // saved (nothing) and leaving no temporary behind.
 TEST_F(RegsCommandTest, AnInterruptedSetSaysWhichPagesItSaved) {
@@ -305,8 +319,7 @@ TEST_F(RegsCommandTest, AnInterruptedSetSaysWhichPagesItSaved) {
   const std::string errPath = m_dir.File("err.txt");
   test::BackgroundProgram set(test::VelkorPath(), {"regs", "set", m_path, "S0=1", "S30=2", "S60=3"}, errPath);
   ASSERT_TRUE(set.Started());
-  // Until the set waits for the lock (/proc/locks shows a waiter as "->").
-  for (int i = 0; i < 3000 && ReadFileBytes("/proc/locks").find("->") == std::string::npos; ++i) usleep(10000);
+  for (int i = 0; i < 3000 && !WaitsForALock(set.Pid()); ++i) usleep(10000);
   set.Signal(SIGINT);
   const int exitCode = set.Wait();
   close(holder);

@@ -57,6 +57,7 @@ class BackgroundProgram {
   BackgroundProgram& operator=(const BackgroundProgram&) = delete;
 
   bool Started() const { return m_pid > 0; }
+  pid_t Pid() const { return m_pid; }
   void Signal(int number);
   // The exit code; -1 when killed by a signal or not gone within a generous
   // bound (it is then killed).
