@@ -36,14 +36,12 @@ const char* const REGS_USAGE =
     "velkor regs get FILE [FIRST [COUNT]] [--json]\n"
     "                                          print registers as S0000=value lines, from FIRST\n"
     "                                          (S12, S0012 or 12; default 0), COUNT of them\n"
-    "                                          (default: every register line the file holds)\n"
+    "                                          (default: every register line the file holds);\n"
+    "                                          --json: one object {\"S0000\": \"value\", ...}\n"
     "velkor regs set FILE Sn=VALUE ...         change registers S0..S4095, page by page;\n"
     "                                          a VALUE has at most 9 characters";
 
-int Usage(const char* problem) {
-  std::fprintf(stderr, "velkor regs: %s\n\nUsage:\n%s\n", problem, REGS_USAGE);
-  return EXIT_BAD_INPUT;
-}
+int Usage(const std::string& problem) { return UsageError("regs", problem); }
 
 std::optional<std::int64_t> ParseCount(std::string_view text) {
   if (text.empty() || text.size() > REGS_MAX_NUMBER_DIGITS) return std::nullopt;
@@ -154,7 +152,7 @@ bool ParseAssignments(const std::vector<std::string>& args, PageChanges& changes
     std::optional<int> number =
         equals == std::string::npos ? std::nullopt : ParseRegister(std::string_view(assignment).substr(0, equals), false);
     if (!number) {
-      Usage(("not an assignment Sn=VALUE with n from 0 to 4095: " + assignment).c_str());
+      Usage("not an assignment Sn=VALUE with n from 0 to 4095: " + assignment);
       return false;
     }
     std::string value = assignment.substr(equals + 1);
@@ -288,27 +286,16 @@ int RunRegs(const std::vector<std::string>& args) {
   if (args.empty()) return Usage("missing new, get or set");
   auto acceptEveryWord = [](const OptionWord&) { return std::string(); };
   const std::string problem = ParseOptions(std::span(args).subspan(1), {OptionsOf(args[0])}, acceptEveryWord);
-  if (!problem.empty()) return Usage(problem.c_str());
+  if (!problem.empty()) return Usage(problem);
   if (args[0] == "new") return RunNew(args);
   if (args[0] == "get" && std::find(args.begin(), args.end(), "--json") != args.end()) return RunGetJson(args);
   if (args[0] == "get") return RunGet(args, nullptr);
   if (args[0] == "set") return RunSet(args);
-  return Usage(("unknown subcommand '" + args[0] + "'").c_str());
+  return Usage("unknown subcommand '" + args[0] + "'");
 }
 
 }  // namespace
 
-const CliCommand REGS_COMMAND{"regs",
-                                          "velkor regs new FILE [--force]\n"
-                                          "                                          make a register file holding only its header\n"
-                                          "                                          (--force: replace an existing file)\n"
-                                          "velkor regs get FILE [FIRST [COUNT]] [--json]\n"
-                                          "                                          print registers as S0000=value lines, from FIRST\n"
-                                          "                                          (default 0) to the end of the file or COUNT of them;\n"
-                                          "                                          --json: one object {\"S0000\": \"value\", ...}\n"
-                                          "velkor regs set FILE Sn=VALUE ...\n"
-                                          "                                          set registers (values of at most 9 characters);\n"
-                                          "                                          the file is rewritten 24 registers at a time",
-                                          RunRegs};
+const CliCommand REGS_COMMAND{"regs", REGS_USAGE, RunRegs};
 
 }  // namespace velkor::cli

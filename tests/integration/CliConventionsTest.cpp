@@ -75,6 +75,7 @@ TEST(CliConventionsTest, EveryCommandAndSubcommandAnswersHelpOnStdout) {
   }
 }
 
+// The usage after a refusal is the one --help prints, word for word.
 TEST(CliConventionsTest, AnUnknownOptionIsNamedAndTheUsageFollows) {
   TempDir dir;
   WriteFileBytes(dir.File("Par.dat"), g_strParHeader + "\r\n");
@@ -97,7 +98,9 @@ TEST(CliConventionsTest, AnUnknownOptionIsNamedAndTheUsageFollows) {
     EXPECT_EQ(run.exitCode, 2) << c.firstLine;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(FirstLine(run.err), c.firstLine);
-    EXPECT_NE(run.err.find("\n\nUsage:\nvelkor " + c.args[0]), std::string::npos) << run.err;
+    const std::size_t usage = run.err.find("\n\nUsage:\n");
+    ASSERT_NE(usage, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.substr(usage + 2), RunProgram(VelkorPath(), {c.args[0], "--help"}).out) << c.firstLine;
   }
   const struct {
     Args args;
