@@ -1,11 +1,11 @@
 #include "ui/CDownloadDlg.h"
 
-#include <wx/filedlg.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "ui/CCompactStyle.h"
+#include "ui/CFileChooser.h"
 
 namespace {
 // The dialog's modal run ended because it hid itself for its transfer.
@@ -39,8 +39,8 @@ int CDownloadDlg::DoModal(wxWindow* parent) {
 }
 
 void CDownloadDlg::OnBrowse(wxCommandEvent&) {
-  wxFileDialog chooser(m_pWnd, wxString::FromUTF8("打开"), wxEmptyString, wxEmptyString,
-                       wxString::FromUTF8(BrowseFilter()), wxFD_OPEN);
+  CFileChooser chooser(m_pWnd, wxString::FromUTF8("打开"), wxEmptyString, wxString::FromUTF8(BrowseFilter()),
+                       wxFD_OPEN);
   if (chooser.ShowModal() == wxID_OK) SetFilePath(chooser.GetPath().utf8_string());
   TransferToControls();
 }

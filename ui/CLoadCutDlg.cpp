@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include "ui/CCompactStyle.h"
+#include "ui/CFileChooser.h"
 #include "ui/Resource.h"
 
 using velkor::ui::U8;
@@ -49,7 +49,7 @@ void CLoadCutDlg::Refresh() {
 void CLoadCutDlg::OnBrowse(wxCommandEvent&) {
   // The box takes any name, also one that does not exist yet: a save
   // chooser (without its replace prompt) lets the user type one.
-  wxFileDialog chooser(m_pWnd, U8("选择CUT文件"), wxEmptyString, wxEmptyString, U8(CUT_FILTER), wxFD_SAVE);
+  CFileChooser chooser(m_pWnd, U8("选择CUT文件"), wxEmptyString, U8(CUT_FILTER), wxFD_SAVE);
   if (chooser.ShowModal() == wxID_OK) m_strPath = chooser.GetPath();
   Refresh();
 }

@@ -5,7 +5,6 @@
 #include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/display.h>
-#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/printdlg.h>
@@ -15,6 +14,7 @@
 
 #include "editor/RecentFiles.h"
 #include "ui/CAboutDlg.h"
+#include "ui/CFileChooser.h"
 #include "ui/CSplashWnd.h"
 #include "ui/CVelkorApp.h"
 #include "ui/CVelkorDoc.h"
@@ -417,8 +417,7 @@ void CMainFrame::RebuildRecentFileMenu() {
 void CMainFrame::OnFileNew(wxCommandEvent&) { NewDocument(); }
 
 void CMainFrame::OnFileOpen(wxCommandEvent&) {
-  wxFileDialog chooser(this, U8("打开"), wxEmptyString, wxEmptyString, U8(DOCUMENT_FILTER),
-                       wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  CFileChooser chooser(this, U8("打开"), wxEmptyString, U8(DOCUMENT_FILTER), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (chooser.ShowModal() == wxID_OK) OpenDocumentFile(chooser.GetPath());
 }
 

@@ -5,7 +5,6 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
@@ -15,6 +14,7 @@
 #include "common/Messages.h"
 #include "common/Sinks.h"
 #include "ui/CCompactStyle.h"
+#include "ui/CFileChooser.h"
 #include "ui/Resource.h"
 
 using velkor::ui::U8;
@@ -105,7 +105,7 @@ void CSetByteDlg::ReportGroupOutside() { m_pMessages->ShowMessage(m_editor.Group
 void CSetByteDlg::OnBrowse(wxCommandEvent&) {
   // A save chooser, so that a new name can be typed; picking an existing
   // table loads it, which is no reason to ask about replacing it.
-  wxFileDialog chooser(m_pWnd, U8("选择字符文件"), wxEmptyString, wxEmptyString, U8(CHAR_FILTER), wxFD_SAVE);
+  CFileChooser chooser(m_pWnd, U8("选择字符文件"), wxEmptyString, U8(CHAR_FILTER), wxFD_SAVE);
   if (chooser.ShowModal() == wxID_OK) {
     wxFileName path(chooser.GetPath());
     if (!path.HasExt()) path.SetExt("txt");

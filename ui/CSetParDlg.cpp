@@ -4,7 +4,6 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -13,6 +12,7 @@
 #include "common/Messages.h"
 #include "common/Sinks.h"
 #include "ui/CCompactStyle.h"
+#include "ui/CFileChooser.h"
 #include "ui/Resource.h"
 
 using velkor::ui::U8;
@@ -120,8 +120,7 @@ void CSetParDlg::Tell(const velkor::EditorMessage& outcome) {
 void CSetParDlg::OnBrowse(wxCommandEvent&) {
   // Save mode: GTK's open-mode chooser cannot name a file that does not exist
   // yet, and a new register file is made by naming it here.
-  wxFileDialog chooser(m_pWnd, U8("选择寄存器文件"), wxEmptyString, wxEmptyString, U8(REGISTER_FILTER),
-                       wxFD_SAVE);
+  CFileChooser chooser(m_pWnd, U8("选择寄存器文件"), wxEmptyString, U8(REGISTER_FILTER), wxFD_SAVE);
   if (chooser.ShowModal() != wxID_OK) {
     Refresh();
     return;

@@ -1,7 +1,6 @@
 #include "ui/CTranslateDlg.h"
 
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -9,6 +8,7 @@
 #include "common/Sinks.h"
 #include "compiler/Translate.h"
 #include "ui/CCompactStyle.h"
+#include "ui/CFileChooser.h"
 
 std::string velkor::g_strTargetName = "程序.qzo";
 
@@ -45,9 +45,8 @@ void CTranslateDlg::TransferTarget() {
 void CTranslateDlg::OnBrowse(wxCommandEvent&) {
   // The save-mode chooser: the object file usually does not exist yet, and
   // GTK's open-mode chooser accepts existing files only.
-  wxFileDialog chooser(m_pWnd, wxString::FromUTF8("选择目标文件"), wxEmptyString,
-                       wxString::FromUTF8(velkor::g_strTargetName), wxString::FromUTF8(TARGET_FILTER),
-                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  CFileChooser chooser(m_pWnd, wxString::FromUTF8("选择目标文件"), wxString::FromUTF8(velkor::g_strTargetName),
+                       wxString::FromUTF8(TARGET_FILTER), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (chooser.ShowModal() == wxID_OK) {
     m_strTarget = chooser.GetPath();
     velkor::g_strTargetName = wxFileName(m_strTarget).GetFullName().utf8_string();

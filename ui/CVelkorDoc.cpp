@@ -1,11 +1,11 @@
 #include "ui/CVelkorDoc.h"
 
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
 #include "common/Messages.h"
 #include "editor/EditorText.h"
+#include "ui/CFileChooser.h"
 #include "ui/CMainFrame.h"
 #include "ui/CVelkorView.h"
 #include "ui/Resource.h"
@@ -74,8 +74,8 @@ bool CVelkorDoc::DoFileSave() { return DoSave(m_strPathName); }
 bool CVelkorDoc::DoSave(const wxString& path) {
   wxString target = path;
   if (target.empty()) {
-    wxFileDialog chooser(m_pFrame, U8("另存为"), wxEmptyString, GetTitle(),
-                         U8(CMainFrame::DOCUMENT_FILTER), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    CFileChooser chooser(m_pFrame, U8("另存为"), GetTitle(), U8(CMainFrame::DOCUMENT_FILTER),
+                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (chooser.ShowModal() != wxID_OK) return false;
     wxFileName chosen(chooser.GetPath());
     if (!chosen.HasExt() && chooser.GetFilterIndex() == 0) chosen.SetExt("qzc");

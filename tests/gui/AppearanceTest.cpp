@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -190,6 +191,29 @@ TEST_F(AppearanceTest, FileChoosersHaveChineseTitlesAndTakeWhatTheirBoxesNeed) {
                       {"打开", false, false},
                       {"另存为", true, true},
                   }));
+}
+
+// GTK sizes its file chooser from the font: at 13 points it would reach past
+// this 1280 x 1024 screen, and without a window manager nothing shrinks it.
+TEST_F(AppearanceTest, FileChooserStaysWithinTheScreenWithALargerFont) {
+  GtkSettings* settings = gtk_settings_get_default();
+  gchar* font = nullptr;
+  g_object_get(settings, "gtk-font-name", &font, nullptr);
+  g_object_set(settings, "gtk-font-name", "Sans 13", nullptr);
+  GTestModalHook::RealDialogs().insert(wxFileDialogNameStr);
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  wxRect chooser;
+  WhenShown([] { return NativeDialog() != nullptr; }, [&] {
+    chooser = SettledFrameExtents(GTK_WIDGET(NativeDialog()));
+    gtk_dialog_response(NativeDialog(), GTK_RESPONSE_CANCEL);
+  });
+  RunCommand(m_pFrame, ID_FILE_OPEN);
+  g_object_set(settings, "gtk-font-name", font, nullptr);
+  g_free(font);
+  const wxRect screen = wxDisplay(0U).GetGeometry();
+  EXPECT_TRUE(screen.Contains(chooser)) << "chooser at " << chooser.x << "," << chooser.y << " " << chooser.width
+                                        << "x" << chooser.height;
+  EXPECT_GT(chooser.width, screen.width * 3 / 4);  // shrunk to fit, not to a corner of the screen
 }
 
 TEST_F(AppearanceTest, SavePromptButtonsAreChineseUnderTheCLocale) {

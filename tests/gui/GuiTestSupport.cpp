@@ -63,6 +63,21 @@ int ExpectFileChooser::OnInvoked(wxFileDialog* dialog) const {
   return wxID_OK;
 }
 
+wxRect SettledFrameExtents(GtkWidget* window) {
+  wxRect last;
+  int steady = 0;
+  PumpUntil([&] {
+    GdkRectangle extents{};
+    gdk_window_get_frame_extents(gtk_widget_get_window(window), &extents);
+    const wxRect now(extents.x, extents.y, extents.width, extents.height);
+    steady = now == last ? steady + 1 : 0;
+    last = now;
+    Pump(30);
+    return steady >= 5;
+  });
+  return last;
+}
+
 std::string ProgramOfSize(std::size_t size, char letter) {
   std::string line(78, letter);
   line += "\r\n";

@@ -88,6 +88,10 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds =
 // Runs `action` from the event loop as soon as `ready` holds: the way to act
 // inside a modal dialog that runs for real.
 void WhenShown(std::function<bool()> ready, std::function<void()> action);
+// Where `window` lies on the screen as the display has it (with a window
+// manager's border), once at rest: neither moving nor growing for a few
+// rounds of events.
+wxRect SettledFrameExtents(GtkWidget* window);
 // Puts `text` in at the caret as typing does, marking the text changed.
 void TypeText(CVelkorView* view, const std::string& text);
 // Sends a menu command to the frame as a menu click does.

@@ -66,23 +66,8 @@ class WindowManagerTest : public GuiTest {
     Pump(100);
   }
 
-  // The frame as the window manager placed it, as the display has it (with
-  // the manager's border): at rest, neither moving nor growing for a few
-  // rounds of events.
-  wxRect SettledRect() {
-    wxRect last;
-    int steady = 0;
-    PumpUntil([&] {
-      GdkRectangle extents{};
-      gdk_window_get_frame_extents(gtk_widget_get_window(m_pFrame->GetHandle()), &extents);
-      const wxRect now(extents.x, extents.y, extents.width, extents.height);
-      steady = now == last ? steady + 1 : 0;
-      last = now;
-      Pump(30);
-      return steady >= 5;
-    });
-    return last;
-  }
+  // The frame as the window manager placed it, with the manager's border.
+  wxRect SettledRect() { return SettledFrameExtents(m_pFrame->GetHandle()); }
 
   pid_t m_wm = -1;
 };
