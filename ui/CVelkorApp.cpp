@@ -134,6 +134,11 @@ void CVelkorApp::OpenHandedFile(const wxString& path) {
   if (!path.empty()) m_pMainFrame->OpenDocumentFile(path);
 }
 
+wxPrintData& CVelkorApp::GetPrintData() {
+  if (!m_pPrintData) m_pPrintData = std::make_unique<wxPrintData>();
+  return *m_pPrintData;
+}
+
 int CVelkorApp::FilterEvent(wxEvent& event) {
   return CSplashWnd::FilterEvent(event) ? Event_Processed : Event_Skip;
 }

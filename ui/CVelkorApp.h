@@ -54,7 +54,10 @@ class CVelkorApp : public wxApp {
   void OpenHandedFile(const wxString& path);
 
   CMainFrame* GetMainFrame() const { return m_pMainFrame; }
-  wxPrintData& GetPrintData() { return m_printData; }
+  // The page and printer settings of this run, made on first use: wx sets
+  // up GTK's printing only after the application object exists, and print
+  // data made before that is of a kind GTK's print dialogs cannot read.
+  wxPrintData& GetPrintData();
 
   // Full path of a file of res/: beside an installed program
   // (<prefix>/share/velkorpc), else in the source tree it was built from.
@@ -66,7 +69,7 @@ class CVelkorApp : public wxApp {
   void UseChineseTexts();
 
   CMainFrame* m_pMainFrame = nullptr;
-  wxPrintData m_printData;
+  std::unique_ptr<wxPrintData> m_pPrintData;
   std::unique_ptr<wxLocale> m_pLocale;
   bool m_bResourcesLoaded = false;
   std::unique_ptr<CSingleInstance> m_pInstance;

@@ -58,17 +58,6 @@ std::vector<std::string> BoxesTooSmall(wxWindow* dialog, const char* name, int c
   return small;
 }
 
-// The mapped native GTK dialog (message box, file chooser), if one is up.
-GtkDialog* NativeDialog() {
-  GList* windows = gtk_window_list_toplevels();
-  GtkDialog* found = nullptr;
-  for (GList* item = windows; item != nullptr; item = item->next) {
-    if (GTK_IS_DIALOG(item->data) && gtk_widget_get_mapped(GTK_WIDGET(item->data))) found = GTK_DIALOG(item->data);
-  }
-  g_list_free(windows);
-  return found;
-}
-
 // The text a button shows, without its mnemonic mark.
 std::string ButtonText(GtkWidget* button) {
   if (button == nullptr) return "(none)";

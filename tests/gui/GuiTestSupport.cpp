@@ -63,6 +63,16 @@ int ExpectFileChooser::OnInvoked(wxFileDialog* dialog) const {
   return wxID_OK;
 }
 
+GtkDialog* NativeDialog() {
+  GList* windows = gtk_window_list_toplevels();
+  GtkDialog* found = nullptr;
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    if (GTK_IS_DIALOG(item->data) && gtk_widget_get_mapped(GTK_WIDGET(item->data))) found = GTK_DIALOG(item->data);
+  }
+  g_list_free(windows);
+  return found;
+}
+
 wxRect SettledFrameExtents(GtkWidget* window) {
   wxRect last;
   int steady = 0;

@@ -16,6 +16,7 @@
 
 class CMainFrame;
 class CVelkorView;
+typedef struct _GtkDialog GtkDialog;
 
 namespace velkor::test {
 
@@ -88,6 +89,9 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds =
 // Runs `action` from the event loop as soon as `ready` holds: the way to act
 // inside a modal dialog that runs for real.
 void WhenShown(std::function<bool()> ready, std::function<void()> action);
+// The mapped native GTK dialog (message box, file chooser, print dialog), if
+// one is up.
+GtkDialog* NativeDialog();
 // Where `window` lies on the screen as the display has it (with a window
 // manager's border), once at rest: neither moving nor growing for a few
 // rounds of events.

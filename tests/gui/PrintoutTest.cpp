@@ -1,6 +1,8 @@
 // Printing the text: rows wrap at the page width and pages follow the rows.
 
 
+#include <gtk/gtk.h>
+
 #include <wx/print.h>
 
 #include "GuiTestSupport.h"
@@ -45,6 +47,25 @@ TEST(PrintoutTest, LongTextTakesMorePagesAndALongLineWrapsOntoMoreRows) {
 
 namespace velkor::test {
 namespace {
+
+// GTK's own print and page setup dialogs open over the program and a cancel
+// returns to it.
+TEST_F(GuiTest, PrintAndPageSetupOpenTheToolkitsDialogs) {
+  GTestModalHook::RealDialogs().insert(wxDialogNameStr);
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  View()->ChangeValue("SETB O2\nEND\n");
+  std::vector<std::string> titles;
+  for (int command : {velkor::ui::ID_FILE_PRINT, velkor::ui::ID_FILE_PRINT_SETUP}) {
+    WhenShown([] { return NativeDialog() != nullptr; }, [&] {
+      titles.push_back(gtk_window_get_title(GTK_WINDOW(NativeDialog())));
+      gtk_dialog_response(NativeDialog(), GTK_RESPONSE_CANCEL);
+    });
+    RunCommand(m_pFrame, command);
+    Pump(20);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"打印", "页面设置"}));
+  EXPECT_EQ(View()->GetValue(), "SETB O2\nEND\n");
+}
 
 TEST_F(GuiTest, PrintPreviewShowsTheTextInItsOwnWindow) {
   ASSERT_NE(Start({"-Embedding"}), nullptr);
