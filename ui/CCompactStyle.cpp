@@ -35,7 +35,7 @@ void CCompactStyle::Apply(wxWindow* control) {
 
 void CCompactStyle::ApplyToTextBoxes(wxWindow* dialog) {
   for (wxWindow* child : dialog->GetChildren()) {
-    auto* box = wxDynamicCast(child, wxTextCtrl);
+    auto* box = dynamic_cast<wxTextCtrl*>(child);
     if (box != nullptr && !box->IsMultiLine()) {
       Apply(box);
     } else {

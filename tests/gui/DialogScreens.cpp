@@ -46,7 +46,7 @@ void Snap(const std::string& name) {
 // The modal wx dialog that is up, if any.
 wxDialog* ModalDialog() {
   for (wxWindow* window : wxTopLevelWindows) {
-    auto* dialog = wxDynamicCast(window, wxDialog);
+    auto* dialog = dynamic_cast<wxDialog*>(window);
     if (dialog != nullptr && dialog->IsModal() && dialog->IsShown()) return dialog;
   }
   return nullptr;

@@ -443,7 +443,7 @@ TEST_F(RegisterDialogsTest, TypingIntoACellWalksOnThroughTheCells) {
   RunSteps({{[this] { return ByteShown(); }, [&] {
                View()->m_dlgSetByte.CellEdit(0)->SetFocus();
                for (char c : std::string("abcdefgh")) {
-                 auto* edit = wxDynamicCast(wxWindow::FindFocus(), wxTextCtrl);
+                 auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
                  if (edit != nullptr) edit->WriteText(wxString(c));
                }
                typed = Cells();
