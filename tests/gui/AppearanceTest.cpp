@@ -1,6 +1,7 @@
 // What a person sees of the program: boxes large enough for their text,
 // Chinese toolkit texts under a C locale, only the menus' own shortcuts, the
-// progress window, the caret after a failed compile, the status messages.
+// progress window, the caret after a failed compile, the status messages,
+// file choosers within the screen.
 
 #include <gtk/gtk.h>
 

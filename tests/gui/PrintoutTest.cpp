@@ -1,5 +1,5 @@
-// Printing the text: rows wrap at the page width and pages follow the rows.
-
+// Printing the text: rows wrap at the page width and pages follow the rows;
+// the print, page setup and preview windows open over the program.
 
 #include <gtk/gtk.h>
 
