@@ -160,7 +160,7 @@ std::optional<std::string> DisassembleRecord(const std::uint8_t* record) {
       value = slot < FILE_SLOTS ? SlotValue(record, slot) : 0;
       ++slot;
     }
-    const std::optional<std::string> operand = OperandText(desc, k, value, TakesFloat(entry->mnemonic, k));
+    const std::optional<std::string> operand = OperandText(desc, k, value, TakesFloat(desc, k));
     if (!operand) return std::nullopt;
     text += (k == 0 ? " " : ",") + *operand;
   }

@@ -12,6 +12,7 @@ struct Operand {
   std::int32_t minValue;
   std::int32_t maxValue;
   bool used = true;
+  bool readsFloat = false;
 };
 
 constexpr std::int32_t REGISTER_MAX = 3024;
@@ -33,20 +34,21 @@ constexpr Operand BIT{KIND_BIT, 0, BIT_MAX};
 constexpr Operand NUM_OR_REG{KIND_NUMBER_OR_REG, 0, VALUE_MAX};
 // The float operands are read as single precision and never range-tested;
 // the bounds only say what the manual lists for them.
-constexpr Operand FLOAT{KIND_NUMBER, VALUE_MIN, VALUE_MAX};
-constexpr Operand UFLOAT{KIND_NUMBER, 0, VALUE_MAX};
+constexpr Operand FLOAT{KIND_NUMBER, VALUE_MIN, VALUE_MAX, true, true};
+constexpr Operand UFLOAT{KIND_NUMBER, 0, VALUE_MAX, true, true};
 // ADJ/ADJM correct an axis position by a signed amount, so the number takes the
 // full signed range and the register form any register.
 constexpr Operand ADJUSTMENT{KIND_NUMBER, VALUE_MIN, VALUE_MAX};
 
 constexpr InstructionEntry Row(const char* mnemonic, std::uint8_t group, std::uint8_t code, Operand a = NONE,
                                Operand b = NONE, Operand c = NONE, Operand d = NONE, Operand e = NONE) {
-  InstructionEntry entry{mnemonic, {group, code, 1, {}, {}, {}}};
+  InstructionEntry entry{mnemonic, {group, code, 1, {}, {}, {}, {}}};
   const Operand operands[MAX_OPERANDS] = {a, b, c, d, e};
   for (int k = 0; k < MAX_OPERANDS && operands[k].used; ++k) {
     entry.desc.kind[k] = operands[k].kind;
     entry.desc.minValue[k] = operands[k].minValue;
     entry.desc.maxValue[k] = operands[k].maxValue;
+    entry.desc.readsFloat[k] = operands[k].readsFloat;
     entry.desc.fieldCount = k + 2;
   }
   return entry;

@@ -36,6 +36,9 @@ struct InstructionDesc {
   std::int32_t maxValue[MAX_OPERANDS];   // per operand, inclusive
   std::int32_t minValue[MAX_OPERANDS];   // per operand, inclusive
   std::int32_t kind[MAX_OPERANDS];       // per operand, an OperandKind
+  // Per operand: a number written there is read as a single-precision float
+  // and never range-tested (the second operand of SETELL and the F forms).
+  bool readsFloat[MAX_OPERANDS];
 };
 
 struct InstructionEntry {
@@ -47,6 +50,9 @@ constexpr int INSTRUCTION_COUNT = 93;
 
 // The whole table, INSTRUCTION_COUNT entries in the order of the manual.
 const InstructionEntry* InstructionTable();
+
+// Whether operand `k` (0-based) of `desc`, written as a number, is a float.
+inline bool TakesFloat(const InstructionDesc& desc, int k) { return desc.readsFloat[k]; }
 
 // Exact, case-sensitive lookup of a whole mnemonic ("MOV" never matches
 // "MOVSY"); nullptr when the table has no such instruction.

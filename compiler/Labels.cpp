@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t NPOS = std::string_view::npos;
 
-bool IsDelimiter(char c) { return c == ' ' || c == ','; }
+bool IsDelimiter(char c) { return IsLabelDelimiter(c); }
 
 // Finds `needle` on a character boundary at or after `from`. `known` is a
 // character start not after `from` and moves forward with the search, so a
@@ -63,16 +63,6 @@ void ReplaceAll(std::string& line, std::string_view label, std::size_t firstHit,
   }
   scratch.append(line, done);
   line.swap(scratch);
-}
-
-// Replaces the label in `line` when its first occurrence stands as a word.
-// True when the line changed.
-bool SubstituteIn(std::string& line, std::string_view label, const std::string& number, std::string& scratch) {
-  std::size_t known = 0;
-  const std::size_t p = FindWhole(line, label, 0, known);
-  if (p == NPOS || !RefersTo(line, label, p)) return false;
-  ReplaceAll(line, label, p, number, scratch);
-  return true;
 }
 
 // FNV-1a, a byte at a time, so that one pass over a word hashes each of its
@@ -125,20 +115,9 @@ std::size_t WordEnd(std::string_view text, std::size_t pos) {
   return pos;
 }
 
-std::size_t HeadLength(std::string_view label) {
-  std::size_t length = 0;
-  while (length < label.size() && !IsDelimiter(label[length])) ++length;
-  return length;
-}
-
 std::string_view TrimRightWhite(std::string_view text) {
   while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
   return text;
-}
-
-std::size_t FindColon(std::string_view line) {
-  std::size_t known = 0;
-  return FindWhole(line, ":", 0, known);
 }
 
 // Where each line's first colon stands, npos when it has none. Found once
@@ -147,13 +126,13 @@ class ColonPositions {
  public:
   explicit ColonPositions(const std::vector<std::string>& lines) : m_lines(lines), m_colons(lines.size()) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
-      m_colons[k] = FindColon(lines[k]);
+      m_colons[k] = FindLabelColon(lines[k]);
       m_count += m_colons[k] != NPOS;
     }
   }
   std::size_t Count() const { return m_count; }
   std::size_t At(std::size_t k) {
-    if (m_colons[k] == CHANGED) m_colons[k] = FindColon(m_lines[k]);
+    if (m_colons[k] == CHANGED) m_colons[k] = FindLabelColon(m_lines[k]);
     return m_colons[k];
   }
   void Changed(std::size_t k) { m_colons[k] = CHANGED; }
@@ -260,7 +239,7 @@ class LabelIndex {
       : m_lines(lines), m_visited(lines.size(), 0), m_table(colons.Count(), lines.size()) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
       const std::size_t colon = colons.At(k);
-      if (colon != NPOS) Declare(TrimRightWhite(std::string_view(lines[k]).substr(0, colon)));
+      if (colon != NPOS) Declare(DefinedLabel(lines[k], colon));
     }
     for (std::size_t k = 0; k < lines.size(); ++k) Update(k);
   }
@@ -281,8 +260,8 @@ class LabelIndex {
   // tells this label from the ones before (never 0).
   const std::vector<std::size_t>& Candidates(std::string_view label, std::uint32_t stamp) {
     m_candidates.clear();
-    const std::size_t headLength = HeadLength(label);
-    const HashedLines::Lines lines = IsHeadLength(headLength) ? m_table.Find(Hash(label.substr(0, headLength))) : NOT_INDEXED;
+    const std::size_t headLength = LabelHeadLength(label);
+    const HashedLines::Lines lines = IsLabelHeadLength(headLength) ? m_table.Find(Hash(label.substr(0, headLength))) : NOT_INDEXED;
     if (!lines.declared()) {
       for (std::size_t k = 0; k < m_lines.size(); ++k) m_candidates.push_back(k);
       return m_candidates;
@@ -298,12 +277,12 @@ class LabelIndex {
  private:
   static constexpr HashedLines::Lines NOT_INDEXED{HashedLines::UNUSED};
 
-  bool IsHeadLength(std::size_t length) const {
+  bool IsLabelHeadLength(std::size_t length) const {
     return std::binary_search(m_headLengths.begin(), m_headLengths.end(), length);
   }
 
   void Declare(std::string_view label) {
-    const std::size_t headLength = HeadLength(label);
+    const std::size_t headLength = LabelHeadLength(label);
     if (headLength == 0) return;
     const auto at = std::lower_bound(m_headLengths.begin(), m_headLengths.end(), headLength);
     if (at == m_headLengths.end() || *at != headLength) m_headLengths.insert(at, headLength);
@@ -335,6 +314,33 @@ std::string_view TrimLeftWhite(std::string_view text) {
 
 }  // namespace
 
+bool IsLabelDelimiter(char c) { return c == ' ' || c == ','; }
+
+std::size_t FindLabelColon(std::string_view line) {
+  std::size_t known = 0;
+  return FindWhole(line, ":", 0, known);
+}
+
+std::string_view DefinedLabel(std::string_view line, std::size_t colon) { return TrimRightWhite(line.substr(0, colon)); }
+
+std::size_t LabelDefinitionEnd(std::string_view line, std::size_t colon) {
+  return line.size() - TrimLeftWhite(line.substr(colon + 1)).size();
+}
+
+std::size_t LabelHeadLength(std::string_view label) {
+  std::size_t length = 0;
+  while (length < label.size() && !IsDelimiter(label[length])) ++length;
+  return length;
+}
+
+bool SubstituteLabel(std::string& line, std::string_view label, const std::string& number, std::string& scratch) {
+  std::size_t known = 0;
+  const std::size_t p = FindWhole(line, label, 0, known);
+  if (p == NPOS || !RefersTo(line, label, p)) return false;
+  ReplaceAll(line, label, p, number, scratch);
+  return true;
+}
+
 std::string FormatLineNumber(int lineNumber) {
   // Written by hand: this runs once per label, and printf costs more than
   // the label's whole search.
@@ -359,12 +365,12 @@ void SubstituteLabels(std::vector<std::string>& lines) {
   for (std::size_t j = 0; j < lines.size(); ++j) {
     const std::size_t colon = colons.At(j);
     if (colon == NPOS) continue;
-    label.assign(TrimRightWhite(std::string_view(lines[j]).substr(0, colon)));
-    const std::string_view rest = TrimLeftWhite(std::string_view(lines[j]).substr(colon + 1));
-    const std::size_t cut = lines[j].size() - rest.size();
+    label.assign(DefinedLabel(lines[j], colon));
+    const std::size_t cut = LabelDefinitionEnd(lines[j], colon);
+    const bool restEmpty = cut == lines[j].size();
     // Cut at a delimiter, the words left and the line's endings are ones the
     // index already holds.
-    const bool keepsItsWords = rest.empty() || IsDelimiter(lines[j][cut - 1]);
+    const bool keepsItsWords = restEmpty || IsDelimiter(lines[j][cut - 1]);
     lines[j].erase(0, cut);
     if (!keepsItsWords) index.Update(j);
     // A line that starts with ":" defines nothing; it only loses the colon.
@@ -373,7 +379,7 @@ void SubstituteLabels(std::vector<std::string>& lines) {
     // Each line is changed at most once per label, so the order of the
     // visits does not matter.
     for (std::size_t k : index.Candidates(label, static_cast<std::uint32_t>(j + 1))) {
-      if (!SubstituteIn(lines[k], label, number, scratch)) continue;
+      if (!SubstituteLabel(lines[k], label, number, scratch)) continue;
       index.Update(k);
       colons.Changed(k);
     }

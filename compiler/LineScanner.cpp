@@ -137,13 +137,26 @@ std::string_view TrimRight(std::string_view text) {
 
 std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
 
-// Prepares `line`, with `findByte(mark, from)` giving the first byte equal to
-// an ASCII mark at or after `from`, or npos or any position past the line.
-// A mark is never matched inside a double-byte character.
+// The part of `line` that preparation keeps, as written: [begin, end) with
+// the leading white space, the comment and the white space before it left
+// out; empty (begin == end) for a line that is no program line. `comment` is
+// where the comment mark stands, npos when there is none. `findByte(mark,
+// from)` gives the first byte equal to an ASCII mark at or after `from`, or
+// npos or any position past the line. A mark is never matched inside a
+// double-byte character.
+struct KeptPart {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t comment = std::string_view::npos;
+  bool allAscii = false;  // the kept part is plain ASCII
+};
+
 template <typename FindByte>
-std::string PrepareWith(std::string_view line, FindByte findByte) {
-  const std::size_t begin = line.size() - TrimLeft(line).size();
-  if (begin == line.size()) return {};
+KeptPart FindKeptPart(std::string_view line, FindByte findByte) {
+  KeptPart part;
+  part.begin = line.size() - TrimLeft(line).size();
+  if (part.begin == line.size()) return {line.size(), line.size()};
+  const std::size_t begin = part.begin;
   // Leading white space is ASCII, so characters pair up from `begin` as they
   // do from the line's start.
   std::size_t comment = ConfirmMark(line, begin, '\'', findByte('\'', begin));
@@ -151,23 +164,37 @@ std::string PrepareWith(std::string_view line, FindByte findByte) {
     // A line that opens with ";" is the common commented line: no search.
     comment = line[begin] == ';' ? begin : ConfirmMark(line, begin, ';', findByte(';', begin));
   }
-  if (comment == begin) return {};
   // A line of plain ASCII holds no double-byte mark and upper-cases in bulk.
-  bool allAscii = false;
   if (comment == std::string_view::npos) {
-    allAscii = SkipAscii(line, begin) == line.size();
-    comment = allAscii ? std::string_view::npos : FindDoubleByteMark(line.substr(begin));
+    part.allAscii = SkipAscii(line, begin) == line.size();
+    comment = part.allAscii ? std::string_view::npos : FindDoubleByteMark(line.substr(begin));
     if (comment != std::string_view::npos) comment += begin;
   }
+  part.comment = comment;
+  if (comment == begin) {
+    part.end = begin;
+    return part;
+  }
+  part.end = begin + TrimRight(line.substr(begin, comment == std::string_view::npos ? comment : comment - begin)).size();
+  return part;
+}
+
+template <typename FindByte>
+std::string PrepareWith(std::string_view line, FindByte findByte) {
+  const KeptPart part = FindKeptPart(line, findByte);
   // Upper-casing touches no white space and no mark, so it can run last on
   // the kept part: whole characters still start at the same places.
-  std::string prepared(TrimRight(line.substr(begin, comment == std::string_view::npos ? comment : comment - begin)));
-  if (allAscii) {
+  std::string prepared(line.substr(part.begin, part.end - part.begin));
+  if (part.allAscii) {
     UpperCaseAsciiRun(prepared, 0, prepared.size());
   } else {
     UpperCaseAscii(prepared);
   }
   return prepared;
+}
+
+KeptPart FindKeptPart(std::string_view line) {
+  return FindKeptPart(line, [line](char mark, std::size_t from) { return line.find(mark, from); });
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -247,16 +274,18 @@ struct OperandLetter {
   char letter;
   std::uint32_t offset;  // added to the number written after the letter
   std::uint32_t kinds;
+  OperandForm form;      // a register or a bit
 };
 
+// In the order the manual names them (M/F/S, B/I/J/O).
 constexpr OperandLetter OPERAND_LETTERS[] = {
-    {'M', 0, MF_KINDS},
-    {'F', 200, MF_KINDS},
-    {'S', 1000, S_KINDS},
-    {'B', 0, KindBit(KIND_BBIT) | KindBit(KIND_BIT)},
-    {'I', 16, KindBit(KIND_IJBIT) | KindBit(KIND_BIT)},
-    {'O', 32, KindBit(KIND_OBIT) | KindBit(KIND_BIT)},
-    {'J', 48, KindBit(KIND_IJBIT) | KindBit(KIND_BIT)},
+    {'M', 0, MF_KINDS, FORM_REGISTER},
+    {'F', 200, MF_KINDS, FORM_REGISTER},
+    {'S', 1000, S_KINDS, FORM_REGISTER},
+    {'B', 0, KindBit(KIND_BBIT) | KindBit(KIND_BIT), FORM_BIT},
+    {'I', 16, KindBit(KIND_IJBIT) | KindBit(KIND_BIT), FORM_BIT},
+    {'J', 48, KindBit(KIND_IJBIT) | KindBit(KIND_BIT), FORM_BIT},
+    {'O', 32, KindBit(KIND_OBIT) | KindBit(KIND_BIT), FORM_BIT},
 };
 
 const OperandLetter* FindLetter(char c) {
@@ -266,11 +295,6 @@ const OperandLetter* FindLetter(char c) {
   return nullptr;
 }
 
-// The instructions whose second operand, written as a number, is a float.
-constexpr std::string_view FLOAT_INSTRUCTIONS[] = {"SETELL", "FMOV", "FADD", "FSUB", "FMUL", "FDIV"};
-constexpr int FLOAT_OPERAND = 1;
-
-constexpr int MAX_FIELDS = 6;
 constexpr std::size_t SLOT_OFFSET = 4;
 constexpr std::size_t SLOT_SIZE = 4;
 constexpr std::size_t AXIS_BYTE = 3;
@@ -292,17 +316,18 @@ std::size_t SkipSpaces(std::string_view text, std::size_t pos) {
   return pos;
 }
 
-bool TakesFloat(std::string_view mnemonic, int k) {
-  if (k != FLOAT_OPERAND) return false;
-  for (std::string_view name : FLOAT_INSTRUCTIONS) {
-    if (mnemonic == name) return true;
-  }
-  return false;
-}
-
 std::string PrepareLine(std::string_view sourceLine) {
   return PrepareWith(sourceLine, [sourceLine](char mark, std::size_t from) { return sourceLine.find(mark, from); });
 }
+
+bool IsProgramLine(std::string_view sourceLine) {
+  const KeptPart part = FindKeptPart(sourceLine);
+  return part.end > part.begin;
+}
+
+std::size_t ProgramTextBegin(std::string_view sourceLine) { return FindKeptPart(sourceLine).begin; }
+
+std::size_t CommentStart(std::string_view sourceLine) { return FindKeptPart(sourceLine).comment; }
 
 bool CSourceLineReader::Next(std::string& prepared) {
   while (m_pos < m_source.size()) {
@@ -359,14 +384,23 @@ float ReadFloat(std::string_view text) {
   return strtof_l(number.c_str(), nullptr, CLocale());
 }
 
-int CLineCompiler::ScanOperand(std::string_view mnemonic, const InstructionDesc& desc, int k, std::string_view field,
-                               ScannedOperand& operand) const {
+bool AcceptsNumber(std::int32_t kind) { return (NUMBER_KINDS & KindBit(kind)) != 0; }
+
+std::string AcceptedLetters(std::int32_t kind, OperandForm form) {
+  std::string letters;
+  for (const OperandLetter& letter : OPERAND_LETTERS) {
+    if (letter.form == form && (letter.kinds & KindBit(kind))) letters += letter.letter;
+  }
+  return letters;
+}
+
+int ScanOperand(const InstructionDesc& desc, int k, std::string_view field, ScannedOperand& operand) {
   if (field.empty()) return RESULT_MISSING_OPERAND;
   const std::int32_t kind = desc.kind[k];
   const char first = field[0];
   if (first == '-' || IsDigit(first)) {
-    if (!(NUMBER_KINDS & KindBit(kind))) return TypeErrorResult(k);
-    if (TakesFloat(mnemonic, k)) {
+    if (!AcceptsNumber(kind)) return TypeErrorResult(k);
+    if (TakesFloat(desc, k)) {
       const float value = ReadFloat(field);
       static_assert(sizeof operand.value == sizeof value);
       std::memcpy(&operand.value, &value, sizeof value);
@@ -383,7 +417,7 @@ int CLineCompiler::ScanOperand(std::string_view mnemonic, const InstructionDesc&
   if (!letter || !(letter->kinds & KindBit(kind)) || field.size() < 2 || !IsDigit(field[1])) return TypeErrorResult(k);
   const std::int32_t number = ReadInteger(field.substr(1));
   if (number < desc.minValue[k] || number > desc.maxValue[k]) return RangeErrorResult(k);
-  operand.form = FORM_LETTER;
+  operand.form = letter->form;
   // Only DISPLAY's large register numbers can wrap; the record keeps 32 bits.
   operand.value = static_cast<std::uint32_t>(number) + letter->offset;
   return RESULT_OK;
@@ -409,31 +443,40 @@ void CLineCompiler::Encode(const InstructionDesc& desc, const ScannedOperand* op
   }
 }
 
-int CLineCompiler::CompileLine(std::string_view line) {
+LineFields SplitFields(std::string_view line) {
+  LineFields split;
   const std::size_t space = FindChar(line, ' ');
-  const std::string_view mnemonic = line.substr(0, space);
-  std::string_view rest = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
-
-  const InstructionDesc* desc = FindInstruction(mnemonic);
-  if (!desc) return RESULT_BAD_COMMAND;
-  int result = mnemonic == "END" ? RESULT_END : RESULT_OK;
-
-  std::string_view fields[MAX_FIELDS];
-  for (int f = 0; f < MAX_FIELDS; ++f) {
+  split.mnemonic = line.substr(0, space);
+  if (space == std::string_view::npos) return split;
+  std::string_view rest = line.substr(space + 1);
+  for (std::string_view& field : split.fields) {
     const std::size_t comma = FindChar(rest, ',');
-    fields[f] = Trim(rest.substr(0, comma));
+    field = Trim(rest.substr(0, comma));
     if (comma == std::string_view::npos) break;
     rest = rest.substr(comma + 1);
   }
+  return split;
+}
+
+bool IsExtraOperand(const InstructionDesc& desc, int field, const LineFields& split) {
+  const int operandCount = desc.fieldCount - 1;
+  return operandCount >= 1 && field == operandCount && !split.fields[field].empty();
+}
+
+int CLineCompiler::CompileLine(std::string_view line) {
+  const LineFields split = SplitFields(line);
+  const InstructionDesc* desc = FindInstruction(split.mnemonic);
+  if (!desc) return RESULT_BAD_COMMAND;
+  int result = split.mnemonic == "END" ? RESULT_END : RESULT_OK;
 
   const int operandCount = desc->fieldCount - 1;
   ScannedOperand operands[MAX_OPERANDS];
   for (int k = 0; k < operandCount && result == RESULT_OK; ++k) {
-    result = ScanOperand(mnemonic, *desc, k, fields[k], operands[k]);
+    result = ScanOperand(*desc, k, split.fields[k], operands[k]);
   }
   // Checked last on purpose: text beyond the last operand outranks any
   // fault found in the operands before it.
-  if (operandCount >= 1 && !fields[operandCount].empty()) result = RESULT_EXTRA_OPERAND;
+  if (IsExtraOperand(*desc, operandCount, split)) result = RESULT_EXTRA_OPERAND;
   if (result == RESULT_OK || result == RESULT_END) Encode(*desc, operands, operandCount);
   return result;
 }

@@ -49,6 +49,19 @@ inline bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); 
 // source line is not a program line.
 std::string PrepareLine(std::string_view sourceLine);
 
+// The program line rule, the one every count of program lines rests on:
+// whether PrepareLine leaves anything of `sourceLine` (one source line
+// without its LF; a CR before it is white space and changes nothing).
+bool IsProgramLine(std::string_view sourceLine);
+
+// Where PrepareLine's result starts in `sourceLine`: its bytes map one to one
+// onto the source from there (preparation only upper-cases ASCII letters).
+std::size_t ProgramTextBegin(std::string_view sourceLine);
+
+// Where the comment that preparation cuts off starts (its mark), npos when
+// the line has none.
+std::size_t CommentStart(std::string_view sourceLine);
+
 // The program lines of a whole text in order: its source lines split at
 // each LF (a CR before it dropped), prepared as PrepareLine does, the empty
 // results left out. The ASCII comment marks are looked up once across the
@@ -94,20 +107,43 @@ class CSourceLineReader {
 std::int32_t ReadInteger(std::string_view text);
 // The same form read as the nearest single-precision value.
 float ReadFloat(std::string_view text);
-// Whether operand `k` (0-based) of `mnemonic`, written as a number, is read
-// as a float: the second operand of SETELL, FMOV, FADD, FSUB, FMUL and FDIV.
-bool TakesFloat(std::string_view mnemonic, int k);
 
 struct InstructionDesc;
 
 // What the checks made of one operand field, ready for encoding.
-enum OperandForm { FORM_AXIS, FORM_NUMBER, FORM_FLOAT, FORM_LETTER };
+enum OperandForm { FORM_AXIS, FORM_NUMBER, FORM_FLOAT, FORM_REGISTER, FORM_BIT };
 struct ScannedOperand {
   OperandForm form = FORM_NUMBER;
   // The integer (two's complement), the float's bits, or the number after a
   // register or bit letter plus the letter's offset (modulo 2^32).
   std::uint32_t value = 0;
 };
+
+// A program line cut into its mnemonic and operand fields as CompileLine
+// cuts it: the mnemonic ends at the first space (a tab is no separator), the
+// rest splits at commas at most six times, each field trimmed of white
+// space; fields the text does not supply are empty. Views into the line.
+constexpr int MAX_FIELDS = 6;
+struct LineFields {
+  std::string_view mnemonic;
+  std::string_view fields[MAX_FIELDS];
+};
+LineFields SplitFields(std::string_view line);
+
+// Whether field `field` of `split` is text after the last operand `desc`
+// takes: RESULT_EXTRA_OPERAND. Text after an instruction without operands is
+// ignored, never extra.
+bool IsExtraOperand(const InstructionDesc& desc, int field, const LineFields& split);
+
+// Checks operand field `field` against operand `k` (0-based) of `desc`:
+// RESULT_OK with `operand` filled, RESULT_MISSING_OPERAND, or the operand's
+// type or range error.
+int ScanOperand(const InstructionDesc& desc, int k, std::string_view field, ScannedOperand& operand);
+
+// Whether an operand of `kind` takes a number, and the letters of `form`
+// (FORM_REGISTER or FORM_BIT) it takes, in the manual's order ("MFS", "BIJO").
+bool AcceptsNumber(std::int32_t kind);
+std::string AcceptedLetters(std::int32_t kind, OperandForm form);
 
 class CLineCompiler {
  public:
@@ -118,8 +154,6 @@ class CLineCompiler {
   const WorkingRecord& Record() const { return m_record; }
 
  private:
-  int ScanOperand(std::string_view mnemonic, const InstructionDesc& desc, int k, std::string_view field,
-                  ScannedOperand& operand) const;
   void Encode(const InstructionDesc& desc, const ScannedOperand* operands, int count);
 
   WorkingRecord m_record{};

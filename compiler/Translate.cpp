@@ -1,5 +1,6 @@
 #include "compiler/Translate.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -32,13 +33,6 @@ constexpr ResultMessage RESULT_MESSAGES[] = {
 // Faults of the fourth and fifth operands have no message of their own:
 // they get MSG_UNKNOWN_FAULT.
 
-std::string FaultMessage(int result, int line) {
-  for (const ResultMessage& entry : RESULT_MESSAGES) {
-    if (entry.result == result) return FillMessage(entry.text, {std::to_string(line)});
-  }
-  return MSG_UNKNOWN_FAULT;
-}
-
 CompileOutcome CannotWrite(const std::string& targetPath, int error) {
   CompileOutcome outcome;
   outcome.message = FillMessage(MSG_CANNOT_CREATE, {targetPath});
@@ -62,7 +56,7 @@ CompileOutcome CompileLines(const std::vector<std::string>& lines, const std::st
     object += record;
     if (listing) listing->push_back({lineNumber, lines[i], std::string(record)});
     if (result == RESULT_END) return {FillMessage(MSG_COMPILED, {targetPath}), true, RESULT_END, lineNumber, {}};
-    if (result != RESULT_OK) return {FaultMessage(result, lineNumber), true, result, lineNumber, {}};
+    if (result != RESULT_OK) return {LineFaultMessage(result, lineNumber), true, result, lineNumber, {}};
   }
   return {MSG_MISSING_END, true, RESULT_OK, 0, {}};
 }
@@ -71,7 +65,7 @@ CompileOutcome CompileLines(const std::vector<std::string>& lines, const std::st
 // is a program line: its 1-based source line number and its prepared text.
 // Stops when `take` returns false.
 template <typename Take>
-void ForEachProgramLine(const std::string& source, Take take) {
+void ForEachProgramLine(std::string_view source, Take take) {
   CSourceLineReader reader(source);
   std::string prepared;
   while (reader.Next(prepared)) {
@@ -80,6 +74,23 @@ void ForEachProgramLine(const std::string& source, Take take) {
 }
 
 }  // namespace
+
+std::string LineFaultMessage(int result, int programLine) {
+  for (const ResultMessage& entry : RESULT_MESSAGES) {
+    if (entry.result == result) return FillMessage(entry.text, {std::to_string(programLine)});
+  }
+  return MSG_UNKNOWN_FAULT;
+}
+
+std::vector<int> ProgramLineNumbers(std::string_view source) {
+  std::vector<int> numbers(static_cast<std::size_t>(std::count(source.begin(), source.end(), '\n')) + 1, 0);
+  int counted = 0;
+  ForEachProgramLine(source, [&](int sourceLine, const std::string&) {
+    numbers[static_cast<std::size_t>(sourceLine - 1)] = ++counted;
+    return true;
+  });
+  return numbers;
+}
 
 std::vector<std::string> SplitProgramLines(const std::string& source) {
   std::vector<std::string> lines;

@@ -2,6 +2,7 @@
 // The compile operation: program text in, object file and one message out.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/FileSystem.h"
@@ -59,5 +60,17 @@ std::vector<std::string> SplitProgramLines(const std::string& source);
 // number past the last program line (a missing END) it is the line after the
 // last program line; 1 when there is none.
 int SourceLineOfProgramLine(const std::string& source, int programLine);
+
+// For each source line of `source` (split at every LF, as an editor counts
+// lines: a text ending in LF has an empty last line), its 1-based program
+// line number, 0 for a line that is no program line (IsProgramLine). The
+// same count as the compile's: entry i is the number a message names for
+// source line i + 1.
+std::vector<int> ProgramLineNumbers(std::string_view source);
+
+// The compile's message for a faulty line: the CompileLine code `result`
+// with `programLine` in it ("第 12 行程序命令错误！"), or "未知错误！" for
+// a code without a message of its own.
+std::string LineFaultMessage(int result, int programLine);
 
 }  // namespace velkor

@@ -41,8 +41,8 @@ class OperandMaker {
  public:
   explicit OperandMaker(unsigned seed) : m_random(seed) {}
 
-  std::string Make(std::string_view mnemonic, const InstructionDesc& desc, int k, int variant) {
-    if (TakesFloat(mnemonic, k)) return FloatText(variant);
+  std::string Make(const InstructionDesc& desc, int k, int variant) {
+    if (TakesFloat(desc, k)) return FloatText(variant);
     const std::int32_t kind = desc.kind[k];
     const std::int64_t number = Number(desc.minValue[k], desc.maxValue[k], variant);
     const std::string letters = LettersOf(kind);
@@ -114,7 +114,7 @@ TEST_F(DisassemblerRoundTrip, ProgramsWithEveryInstructionCompileBackToTheSameBy
       if (std::string_view(entry.mnemonic) == "END") continue;
       std::string line = entry.mnemonic;
       for (int k = 0; k < entry.desc.fieldCount - 1; ++k) {
-        line += (k == 0 ? " " : ",") + maker.Make(entry.mnemonic, entry.desc, k, variant);
+        line += (k == 0 ? " " : ",") + maker.Make(entry.desc, k, variant);
       }
       lines.push_back(line);
     }

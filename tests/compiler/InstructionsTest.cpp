@@ -152,6 +152,8 @@ TEST(CompilerInstructions, EveryOperandHasItsKindAndRange) {
       }
       ASSERT_NE(column, nullptr);
       EXPECT_EQ(desc->kind[k], column->kind);
+      // The float operands are the ones the range test passes over.
+      EXPECT_EQ(TakesFloat(*desc, static_cast<int>(k)), !column->rangeTested);
       if (column->rangeTested) {
         EXPECT_EQ(desc->minValue[k], column->minValue);
         EXPECT_EQ(desc->maxValue[k], column->maxValue);
