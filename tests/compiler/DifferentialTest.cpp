@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <span>
 #include <string>
@@ -68,6 +69,24 @@ std::vector<std::string> ReferenceProgramLines(std::string_view source) {
   return lines;
 }
 
+// The margin's numbers, the line rule for one line and the compile's count
+// are one count: line by line over the editor's lines (split at every LF).
+void ExpectOneProgramLineCount(const std::string& source) {
+  const std::vector<int> numbers = ProgramLineNumbers(source);
+  std::size_t lineStart = 0;
+  int counted = 0;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const std::size_t lf = std::min(source.find('\n', lineStart), source.size());
+    const std::string_view line = std::string_view(source).substr(lineStart, lf - lineStart);
+    ASSERT_EQ(numbers[i], IsProgramLine(line) ? ++counted : 0) << testing::PrintToString(source) << " line " << i;
+    if (numbers[i] > 0) {
+      ASSERT_EQ(SourceLineOfProgramLine(source, numbers[i]), static_cast<int>(i + 1));
+    }
+    lineStart = lf + 1;
+  }
+  ASSERT_EQ(counted, static_cast<int>(SplitProgramLines(source).size()));
+}
+
 // Whole sources: the comment marks are looked up across line ends, so a mark
 // of one line must never be taken for another's, nor a trail byte for a mark.
 TEST(CompilerDifferential, SourceSplittingMatchesTheReference) {
@@ -83,6 +102,7 @@ TEST(CompilerDifferential, SourceSplittingMatchesTheReference) {
     }
     if (ending(random) == 0) source += RandomLine(random, 12);
     ASSERT_EQ(SplitProgramLines(source), ReferenceProgramLines(source)) << testing::PrintToString(source);
+    ExpectOneProgramLineCount(source);
   }
 }
 
