@@ -51,6 +51,15 @@ const CommandPrompt COMMAND_PROMPTS[] = {
     {ID_VIEW_TOOLBAR, "显示或隐藏工具栏\n显隐工具栏"},
     {ID_VIEW_STATUS_BAR, "显示或隐藏状态栏\n显隐状态栏"},
     {ID_LOAD_CUT, "载入*.cut文件"},
+    {ID_EDIT_REDO, "重做上一次撤消的操作\n重做"},
+    {ID_EDIT_FIND, "查找指定的文字\n查找"},
+    {ID_EDIT_FIND_NEXT, "查找上次查找的文字的下一处\n查找下一个"},
+    {ID_EDIT_REPLACE, "用其它文字替换指定的文字\n替换"},
+    {ID_EDIT_GOTO_LINE, "按文件行号或程序行号转到指定的行\n转到行"},
+    {ID_EDIT_SELECT_ALL, "选择整个文档\n全选"},
+    {ID_EDIT_NEXT_ERROR, "转到下一个无法编译的行\n下一个错误"},
+    {ID_VIEW_FONT, "选择编辑器的字体\n字体"},
+    {ID_HELP_INSTRUCTIONS, "列出全部指令及其参数的类型和范围\n指令参考"},
 };
 const char* const RECENT_FILE_PROMPT = "打开该文档";
 
@@ -99,7 +108,15 @@ const PopupEntry MENU_BAR[] = {
       SEPARATOR,
       {ID_EDIT_CUT, "剪切(&T)\tCtrl+X", ITEM_PLAIN},
       {ID_EDIT_COPY, "复制(&C)\tCtrl+C", ITEM_PLAIN},
-      {ID_EDIT_PASTE, "粘贴(&P)\tCtrl+V", ITEM_PLAIN}}},
+      {ID_EDIT_PASTE, "粘贴(&P)\tCtrl+V", ITEM_PLAIN},
+      SEPARATOR,
+      {ID_EDIT_REDO, "重做(&R)\tCtrl+Y", ITEM_PLAIN},
+      {ID_EDIT_FIND, "查找(&F)...\tCtrl+F", ITEM_PLAIN},
+      {ID_EDIT_FIND_NEXT, "查找下一个(&N)\tF3", ITEM_PLAIN},
+      {ID_EDIT_REPLACE, "替换(&E)...\tCtrl+H", ITEM_PLAIN},
+      {ID_EDIT_GOTO_LINE, "转到行(&G)...\tCtrl+G", ITEM_PLAIN},
+      {ID_EDIT_SELECT_ALL, "全选(&A)\tCtrl+A", ITEM_PLAIN},
+      {ID_EDIT_NEXT_ERROR, "下一个错误(&X)\tF4", ITEM_PLAIN}}},
     {"工具(&T)",
      {{ID_TRANSLATE, "程序编译\tF8", ITEM_PLAIN},
       {ID_SET_PAR, "寄存器设置", ITEM_PLAIN}}},
@@ -113,8 +130,13 @@ const PopupEntry MENU_BAR[] = {
     {"查看(&V)",
      {{ID_VIEW_TOOLBAR, "工具栏(&T)", ITEM_CHECK},
       {ID_VIEW_STATUS_BAR, "状态栏(&S)", ITEM_CHECK},
-      {ID_MESSAGE, "信息窗口", ITEM_PLAIN}}},
-    {"帮助(&H)", {{ID_APP_ABOUT, "关于 VelkorPC...", ITEM_PLAIN}}},
+      {ID_MESSAGE, "信息窗口", ITEM_PLAIN},
+      SEPARATOR,
+      {ID_VIEW_FONT, "字体(&O)...", ITEM_PLAIN}}},
+    {"帮助(&H)",
+     {{ID_APP_ABOUT, "关于 VelkorPC...", ITEM_PLAIN},
+      SEPARATOR,
+      {ID_HELP_INSTRUCTIONS, "指令参考(&I)", ITEM_PLAIN}}},
 };
 
 // Toolbar slots; -1 is a separator. `image` indexes the 16 x 15 pictures of
@@ -148,6 +170,10 @@ const Accelerator ACCELERATORS[] = {
     {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY}, {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
     {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},  {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
     {wxACCEL_NORMAL, WXK_F8, ID_TRANSLATE},
+    {wxACCEL_CTRL, 'Y', ID_EDIT_REDO},       {wxACCEL_CTRL, 'F', ID_EDIT_FIND},
+    {wxACCEL_NORMAL, WXK_F3, ID_EDIT_FIND_NEXT}, {wxACCEL_CTRL, 'H', ID_EDIT_REPLACE},
+    {wxACCEL_CTRL, 'G', ID_EDIT_GOTO_LINE},  {wxACCEL_CTRL, 'A', ID_EDIT_SELECT_ALL},
+    {wxACCEL_NORMAL, WXK_F4, ID_EDIT_NEXT_ERROR},
 };
 
 // Status-bar indicators of the lock keys, shown while the lock is on.
@@ -209,7 +235,6 @@ CMainFrame::CMainFrame()
   LoadRecentFileList();
   BindCommands();
   DragAcceptFiles(true);
-  m_pView->DragAcceptFiles(true);
   CentreOnScreen();
   CSplashWnd::ShowSplash(this, CVelkorApp::ResourcePath("splash.png"));
 }
@@ -366,7 +391,11 @@ bool CMainFrame::OpenDocumentFile(const wxString& path) {
   return true;
 }
 
-void CMainFrame::UpdateTitle() { SetTitle(m_pDocument->GetTitle() + " - " + U8(APP_TITLE)); }
+// A mark before the name says that the text holds changes not yet saved.
+void CMainFrame::UpdateTitle() {
+  const bool modified = m_pView != nullptr && m_pDocument->IsModified();
+  SetTitle((modified ? "*" : "") + m_pDocument->GetTitle() + " - " + U8(APP_TITLE));
+}
 
 void CMainFrame::AddToRecentFileList(const wxString& path) {
   m_recentFiles.AddFileToHistory(path);

@@ -56,7 +56,7 @@ bool CVelkorDoc::OnSaveDocument(const wxString& path) {
       velkor::SaveProgramFile(path.utf8_string(), m_pView->GetEditorText());
   switch (outcome.status) {
     case velkor::SAVE_OK:
-      m_pView->SetModified(false);
+      m_pView->DiscardEdits();
       return true;
     case velkor::SAVE_NOT_GBK:
       m_pView->ShowMessage(velkor::FillMessage(MSG_SAVE_NOT_GBK, {std::to_string(outcome.line)}));
@@ -94,6 +94,8 @@ bool CVelkorDoc::SaveModified() {
   if (answer == wxNO) return true;
   return DoFileSave();
 }
+
+void CVelkorDoc::ModifiedChanged() { m_pFrame->UpdateTitle(); }
 
 bool CVelkorDoc::IsModified() const { return m_pView->IsModified(); }
 

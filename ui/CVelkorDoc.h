@@ -11,6 +11,8 @@ class CVelkorDoc {
  public:
   explicit CVelkorDoc(CMainFrame* frame) : m_pFrame(frame) {}
   void SetView(CVelkorView* view) { m_pView = view; }
+  // The text became modified, or unmodified again: the caption says so.
+  void ModifiedChanged();
 
   // An untitled, empty document.
   void OnNewDocument();

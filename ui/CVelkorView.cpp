@@ -1,20 +1,26 @@
 #include "ui/CVelkorView.h"
 
-#include <gtk/gtk.h>
-
 #include <string_view>
 
-#include <wx/clipbrd.h>
+#include <wx/fontdlg.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
+#include <wx/settings.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
-#include "editor/EditorText.h"
 #include "common/Messages.h"
+#include "compiler/InstructionReference.h"
+#include "compiler/Instructions.h"
 #include "compiler/Translate.h"
+#include "editor/EditorSettings.h"
+#include "editor/EditorText.h"
+#include "ui/CEditorDropTarget.h"
+#include "ui/CGotoLineDlg.h"
+#include "ui/CInstructionHelpDlg.h"
 #include "ui/CVelkorApp.h"
 #include "ui/CVelkorDoc.h"
 #include "ui/CVelkorPrintout.h"
@@ -43,87 +49,116 @@ const DownloadStatus DOWNLOAD_STATUSES[] = {
     {ID_DOWN_BYTE, "液晶画面下载完成"},
 };
 
-std::wstring_view WideView(const wxString& text) { return {text.wc_str(), text.length()}; }
-
-// The room a text editor leaves between its window's edge and the text.
+// The room between the window's edge and the text, as a text editor leaves it.
 constexpr int TEXT_MARGIN_PIXELS = 4;
+// Tab stops every 32 dialog units: eight average characters.
+constexpr int TAB_WIDTH_CHARACTERS = 8;
+constexpr int DEFAULT_FONT_POINTS = 11;
 
-// The multi-line control is a scrolled window around a GtkTextView.
-GtkTextView* TextViewOf(const wxTextCtrl* control) {
-  GtkWidget* scrolled = const_cast<wxTextCtrl*>(control)->GetHandle();
-  GtkWidget* child = GTK_IS_BIN(scrolled) ? gtk_bin_get_child(GTK_BIN(scrolled)) : nullptr;
-  return child != nullptr && GTK_IS_TEXT_VIEW(child) ? GTK_TEXT_VIEW(child) : nullptr;
-}
-
-// Whether the edit control will act on this key when its character comes,
-// after the key-down: typing, Enter, Tab, Backspace. Other keys (arrows,
-// Page Up/Down, Home, End, Delete) act on the key-down itself.
+// Whether the editor will act on this key when its character comes, after
+// the key-down: typing, Enter, Tab, Backspace. Other keys (arrows, Page
+// Up/Down, Home, End, Delete) act on the key-down itself.
 bool ActsOnCharacter(const wxKeyEvent& event) {
   if (event.ControlDown() || event.AltDown()) return false;
   const wxChar unicode = event.GetUnicodeKey();
   return unicode != WXK_NONE && unicode != WXK_DELETE;
 }
 
-// Keys that move the caret (with Shift, the selection): they end a run of
-// typing or erasing.
-bool MovesCaret(int keyCode) {
-  switch (keyCode) {
-    case WXK_LEFT: case WXK_RIGHT: case WXK_UP: case WXK_DOWN:
-    case WXK_HOME: case WXK_END: case WXK_PAGEUP: case WXK_PAGEDOWN:
-    case WXK_NUMPAD_LEFT: case WXK_NUMPAD_RIGHT: case WXK_NUMPAD_UP: case WXK_NUMPAD_DOWN:
-    case WXK_NUMPAD_HOME: case WXK_NUMPAD_END: case WXK_NUMPAD_PAGEUP: case WXK_NUMPAD_PAGEDOWN:
-      return true;
-  }
-  return false;
-}
+// The edit commands the view carries out on the control itself.
+struct EditCommand {
+  int id;
+  void (wxStyledTextCtrl::*run)();
+  bool (wxStyledTextCtrl::*enabled)() const;
+};
+const EditCommand EDIT_COMMANDS[] = {
+    {ID_EDIT_UNDO, &wxStyledTextCtrl::Undo, &wxStyledTextCtrl::CanUndo},
+    {ID_EDIT_REDO, &wxStyledTextCtrl::Redo, &wxStyledTextCtrl::CanRedo},
+    {ID_EDIT_CUT, &wxStyledTextCtrl::Cut, &wxStyledTextCtrl::CanCut},
+    {ID_EDIT_COPY, &wxStyledTextCtrl::Copy, &wxStyledTextCtrl::CanCopy},
+    {ID_EDIT_SELECT_ALL, &wxStyledTextCtrl::SelectAll, nullptr},
+};
 
-// What a key does to the text as the editor's rules see it. Backspace and
-// Delete erase; Alt+Backspace is Undo and Shift+Delete is Cut.
-velkor::EditorKey EditorKeyOf(const wxKeyEvent& event) {
-  const int key = event.GetKeyCode();
-  if (MovesCaret(key)) return velkor::KEY_MOVES_CARET;
-  if (event.AltDown()) return velkor::KEY_OTHER;
-  if (key == WXK_BACK) return velkor::KEY_BACKSPACE;
-  if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE) && !event.ShiftDown()) return velkor::KEY_DELETE;
-  return velkor::KEY_OTHER;
+// The editor's context menu: the edit commands, in Chinese like the rest.
+struct ContextItem {
+  int id;
+  const char* text;
+};
+const ContextItem CONTEXT_MENU[] = {
+    {ID_EDIT_UNDO, "撤消(&U)"}, {ID_EDIT_REDO, "重做(&R)"},   {0, nullptr},
+    {ID_EDIT_CUT, "剪切(&T)"},  {ID_EDIT_COPY, "复制(&C)"},   {ID_EDIT_PASTE, "粘贴(&P)"},
+    {0, nullptr},               {ID_EDIT_SELECT_ALL, "全选(&A)"},
+};
+
+std::wstring WideOf(const wxString& text) { return std::wstring(text.wc_str(), text.length()); }
+
+// Where the word before the caret starts: letters, digits and underscores.
+int WordStart(wxStyledTextCtrl& control) {
+  return control.WordStartPosition(control.GetCurrentPos(), true);
 }
 
 }  // namespace
 
 CVelkorView::CVelkorView(wxWindow* parent, CVelkorDoc* document)
-    : wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                 wxTE_MULTILINE | wxTE_BESTWRAP | wxTE_NOHIDESEL | wxTE_PROCESS_TAB | wxVSCROLL |
-                     wxBORDER_NONE),
+    : wxStyledTextCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE),
       m_pDocument(document),
       m_timer(this, LINK_TIMER_ID) {
+  SetUpEditor();
   BindCommands();
+  BindEditCommands();
   BindLinkCommands();
   Bind(wxEVT_KEY_DOWN, &CVelkorView::OnKeyDown, this);
   Bind(wxEVT_LEFT_DOWN, &CVelkorView::OnLeftDown, this);
-  Bind(wxEVT_CHAR, &CVelkorView::OnChar, this);
-  Bind(wxEVT_TEXT_PASTE, &CVelkorView::OnPaste, this);
-  Bind(wxEVT_TEXT_CUT, &CVelkorView::OnCut, this);
-  Bind(wxEVT_TEXT_COPY, &CVelkorView::OnCopy, this);
-  Bind(wxEVT_TEXT, &CVelkorView::OnTextChanged, this);
-  m_buffer.ReportChangesTo(&m_model);
-  if (GtkTextView* view = TextViewOf(this)) {
-    gtk_text_view_set_left_margin(view, TEXT_MARGIN_PIXELS);
-    gtk_text_view_set_right_margin(view, TEXT_MARGIN_PIXELS);
-  }
-  Bind(wxEVT_SIZE, &CVelkorView::OnSize, this);
+  Bind(wxEVT_STC_MODIFIED, &CVelkorView::OnModified, this);
+  Bind(wxEVT_STC_SAVEPOINTLEFT, &CVelkorView::OnSavePoint, this);
+  Bind(wxEVT_STC_SAVEPOINTREACHED, &CVelkorView::OnSavePoint, this);
+  Bind(wxEVT_STC_CHARADDED, &CVelkorView::OnCharAdded, this);
+  Bind(wxEVT_STC_UPDATEUI, &CVelkorView::OnUpdateUi, this);
+  Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
+    wxMenu menu;
+    for (const ContextItem& item : CONTEXT_MENU) {
+      if (item.text == nullptr) menu.AppendSeparator(); else menu.Append(item.id, U8(item.text));
+    }
+    PopupMenu(&menu);
+  });
+  SetDropTarget(new CEditorDropTarget(*this));
 }
 
-// Under a window manager the frame opens at a sliver of its size and then
-// grows; the text scrolled to show the caret in the sliver would stay
-// scrolled by a row. A caret at the start keeps the first line in view.
-void CVelkorView::OnSize(wxSizeEvent& event) {
-  event.Skip();
-  if (GetInsertionPoint() != 0) return;
-  CallAfter([this] {
-    if (GetInsertionPoint() != 0) return;
-    GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(GetHandle()));
-    gtk_adjustment_set_value(vertical, gtk_adjustment_get_lower(vertical));
-  });
+CVelkorView::~CVelkorView() {
+  if (m_pInstructionHelp != nullptr) m_pInstructionHelp->Destroy();
+}
+
+void CVelkorView::SetUpEditor() {
+  // Line breaks are LF inside; the file's CR LF comes back when it is saved.
+  SetEOLMode(wxSTC_EOL_LF);
+  SetPasteConvertEndings(true);
+  // Long lines wrap at the right edge, as they always have here.
+  SetWrapMode(wxSTC_WRAP_WORD);
+  SetUseHorizontalScrollBar(false);
+  SetUseTabs(true);
+  SetTabWidth(TAB_WIDTH_CHARACTERS);
+  SetMarginLeft(TEXT_MARGIN_PIXELS);
+  SetMarginRight(TEXT_MARGIN_PIXELS);
+  // Our own menu, so that its texts are the program's.
+  UsePopUp(wxSTC_POPUP_NEVER);
+  // The selection stays visible while another window has the focus.
+  HideSelection(false);
+  SetModEventMask(wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT | wxSTC_MOD_BEFOREDELETE | wxSTC_MOD_INSERTCHECK |
+                  wxSTC_PERFORMED_USER | wxSTC_PERFORMED_UNDO | wxSTC_PERFORMED_REDO);
+  const std::string saved = velkor::ReadEditorFont();
+  wxFont font;
+  if (saved.empty() || !font.SetNativeFontInfo(U8(saved)) || !font.IsOk()) font = DefaultEditorFont();
+  SetEditorFont(font);
+  SetName(U8("程序编辑器"));
+}
+
+wxFont CVelkorView::DefaultEditorFont() {
+  return wxFontInfo(DEFAULT_FONT_POINTS).Family(wxFONTFAMILY_TELETYPE);
+}
+
+void CVelkorView::SetEditorFont(const wxFont& font) {
+  StyleSetFont(wxSTC_STYLE_DEFAULT, const_cast<wxFont&>(font));
+  StyleClearAll();
+  m_annotator.SetUp(font);
 }
 
 void CVelkorView::BindCommands() {
@@ -136,10 +171,8 @@ void CVelkorView::BindCommands() {
   Bind(wxEVT_MENU, &CVelkorView::OnFilePrint, this, ID_FILE_PRINT);
   Bind(wxEVT_MENU, &CVelkorView::OnFilePrint, this, ID_FILE_PRINT_DIRECT);
   Bind(wxEVT_MENU, &CVelkorView::OnFilePrintPreview, this, ID_FILE_PRINT_PREVIEW);
-  for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) {
-    Bind(wxEVT_MENU, &CVelkorView::OnEditCommand, this, id);
-    Bind(wxEVT_UPDATE_UI, &CVelkorView::OnUpdateEditCommand, this, id);
-  }
+  Bind(wxEVT_MENU, &CVelkorView::OnChooseFont, this, ID_VIEW_FONT);
+  Bind(wxEVT_MENU, &CVelkorView::OnInstructionHelp, this, ID_HELP_INSTRUCTIONS);
   // The enabling rules of the link commands; the commands themselves are
   // served by the link dialogs.
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!m_bConnected); }, ID_CONNECT);
@@ -153,6 +186,32 @@ void CVelkorView::BindCommands() {
        ID_MESSAGE);
 }
 
+void CVelkorView::BindEditCommands() {
+  for (const EditCommand& command : EDIT_COMMANDS) {
+    Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { (this->*command.run)(); }, command.id);
+    if (command.enabled == nullptr) continue;
+    Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) { event.Enable((this->*command.enabled)()); },
+         command.id);
+  }
+  Bind(wxEVT_MENU, &CVelkorView::OnPaste, this, ID_EDIT_PASTE);
+  // Not CanPaste(): that asks the clipboard's owner on every idle update.
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsEditable() && m_clipboard.HasText()); },
+       ID_EDIT_PASTE);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_search.ShowFind(); }, ID_EDIT_FIND);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_search.FindNext(); }, ID_EDIT_FIND_NEXT);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_search.ShowReplace(); }, ID_EDIT_REPLACE);
+  Bind(wxEVT_MENU, &CVelkorView::OnGotoLine, this, ID_EDIT_GOTO_LINE);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    const int line = m_annotator.NextFault(GetCurrentLine());
+    if (line < 0) {
+      wxBell();
+      ShowStatus(U8("程序中没有错误"));
+      return;
+    }
+    GoToFileLine(line);
+  }, ID_EDIT_NEXT_ERROR);
+}
+
 void CVelkorView::OnInitialUpdate() {
   OnUpdate();
   SetLineNumberText(1);
@@ -163,34 +222,33 @@ void CVelkorView::OnUpdate() {
   m_bConnected = false;
 }
 
-std::string CVelkorView::GetEditorText() const { return GetValue().utf8_string(); }
-
-void CVelkorView::SetEditorText(const std::string& text) {
-  const wxString value = wxString::FromUTF8(text);
-  // A whole new text: counted once here rather than change by change.
-  m_buffer.SetMuted(true);
-  ChangeValue(value);
-  m_buffer.SetMuted(false);
-  m_model.Reset(velkor::DiskLength(WideView(value)));
-  SetModified(false);
-  SetInsertionPoint(0);
-  ShowPosition(0);
+std::string CVelkorView::GetEditorText() {
+  const wxCharBuffer raw = GetTextRaw();
+  return std::string(raw.data(), static_cast<std::size_t>(GetTextLength()));
 }
 
-int CVelkorView::CaretRow() const {
-  // Rows are counted in the text view's own coordinates, which do not move
-  // when it scrolls, and measured by the height of its first row.
-  GtkTextView* view = TextViewOf(this);
-  if (view == nullptr) return 1;
-  GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
-  GtkTextIter caret, start;
-  gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
-  gtk_text_buffer_get_start_iter(buffer, &start);
-  GdkRectangle caretRect, firstRect;
-  gtk_text_view_get_iter_location(view, &caret, &caretRect);
-  gtk_text_view_get_iter_location(view, &start, &firstRect);
-  if (firstRect.height <= 0) return 1;
-  return (caretRect.y - firstRect.y) / firstRect.height + 1;
+void CVelkorView::SetEditorText(const std::string& text) {
+  // A whole new text: counted once here rather than change by change.
+  const wxString value = wxString::FromUTF8(text);
+  m_bNewText = true;
+  SetTextRaw(text.c_str());
+  m_bNewText = false;
+  m_limit.Reset(velkor::DiskLength(WideOf(value)));
+  EmptyUndoBuffer();
+  DiscardEdits();
+  GotoPos(0);
+  m_annotator.NewText();
+}
+
+int CVelkorView::CaretRow() {
+  // Display rows above the caret's line, then the wrapped rows of its own
+  // line above the caret, measured from where that line starts.
+  const int caret = GetCurrentPos();
+  const int line = LineFromPosition(caret);
+  const int height = TextHeight(line);
+  if (height <= 0) return 1;
+  const int rowsWithin = (PointFromPosition(caret).y - PointFromPosition(PositionFromLine(line)).y) / height;
+  return VisibleFromDocLine(line) + rowsWithin + 1;
 }
 
 void CVelkorView::RefreshLineNumber() { SetLineNumberText(CaretRow()); }
@@ -198,8 +256,29 @@ void CVelkorView::RefreshLineNumber() { SetLineNumberText(CaretRow()); }
 void CVelkorView::SetLineNumberText(int row) {
   auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
   if (frame == nullptr || frame->GetStatusBar() == nullptr) return;
-  frame->SetStatusText(U8(velkor::FillMessage(LINE_NUMBER_FORMAT, {std::to_string(row)})), PANE_LINE_NUMBER);
+  const wxString text = U8(velkor::FillMessage(LINE_NUMBER_FORMAT, {std::to_string(row)}));
+  // A key that leaves the row as it was costs no repaint of the pane.
+  if (row == m_nShownRow && frame->GetStatusBar()->GetStatusText(PANE_LINE_NUMBER) == text) return;
+  m_nShownRow = row;
+  frame->SetStatusText(text, PANE_LINE_NUMBER);
   frame->GetStatusBar()->Update();
+}
+
+void CVelkorView::SetInsertionPoint(long pos) { GotoPos(static_cast<int>(pos < 0 ? GetLastPosition() : pos)); }
+
+void CVelkorView::ShowPosition(long pos) { ScrollRange(static_cast<int>(pos), static_cast<int>(pos)); }
+
+bool CVelkorView::IsModified() const { return m_bMarkedDirty || GetModify(); }
+
+void CVelkorView::MarkDirty() {
+  m_bMarkedDirty = true;
+  m_pDocument->ModifiedChanged();
+}
+
+void CVelkorView::DiscardEdits() {
+  m_bMarkedDirty = false;
+  SetSavePoint();
+  m_pDocument->ModifiedChanged();
 }
 
 void CVelkorView::ShowMessage(const std::string& text) {
@@ -217,9 +296,9 @@ void CVelkorView::ShowMessageWithReason(const std::string& text, const std::stri
   box.ShowModal();
 }
 
-void CVelkorView::ShowStatus(const char* text) {
+void CVelkorView::ShowStatus(const wxString& text) {
   auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
-  if (frame != nullptr && frame->GetStatusBar() != nullptr) frame->SetStatusText(U8(text), PANE_MESSAGE);
+  if (frame != nullptr && frame->GetStatusBar() != nullptr) frame->SetStatusText(text, PANE_MESSAGE);
 }
 
 void CVelkorView::NoteDetail(const std::string& text) {
@@ -243,14 +322,23 @@ void CVelkorView::OnTranslate(wxCommandEvent&) {
 void CVelkorView::ShowFaultyLine() {
   if (m_dlgTranslate.m_nFaultyLine <= 0) return;
   const int sourceLine = velkor::SourceLineOfProgramLine(m_dlgTranslate.m_strSource, m_dlgTranslate.m_nFaultyLine);
-  if (sourceLine <= 0) return;
-  const long position = XYToPosition(0, sourceLine - 1);
-  if (position < 0) return;
-  SetInsertionPoint(position);
-  ShowPosition(position);
+  if (sourceLine <= 0 || sourceLine > GetLineCount()) return;
+  GoToFileLine(sourceLine - 1);
+}
+
+void CVelkorView::GoToFileLine(int line) {
+  GotoLine(line);
+  EnsureCaretVisible();
   SetFocus();
-  m_model.CaretMoved();
   CallAfter(&CVelkorView::RefreshLineNumber);
+}
+
+void CVelkorView::OnGotoLine(wxCommandEvent&) {
+  m_annotator.CheckNow();
+  CGotoLineDlg dialog(GetCurrentLine() + 1, GetLineCount(), m_annotator.ProgramLineCount(),
+                      [this](int programLine) { return m_annotator.FileLineOfProgramLine(programLine); });
+  const int line = dialog.DoModal(wxGetTopLevelParent(this));
+  if (line >= 0) GoToFileLine(line);
 }
 
 void CVelkorView::OnMessage(wxCommandEvent&) { m_dlgMessage.Open(this); }
@@ -284,28 +372,38 @@ void CVelkorView::OnFilePrintPreview(wxCommandEvent&) {
   frame->Show();
 }
 
-void CVelkorView::OnEditCommand(wxCommandEvent& event) {
-  switch (event.GetId()) {
-    case ID_EDIT_UNDO: UndoLastEdit(); break;
-    case ID_EDIT_CUT: Cut(); break;
-    case ID_EDIT_COPY: Copy(); break;
-    case ID_EDIT_PASTE: PasteWithinLimit(); break;
-  }
+void CVelkorView::OnChooseFont(wxCommandEvent&) {
+  wxFontData data;
+  data.SetInitialFont(StyleGetFont(wxSTC_STYLE_DEFAULT));
+  wxFontDialog dialog(wxGetTopLevelParent(this), data);
+  dialog.SetTitle(U8("字体"));
+  if (dialog.ShowModal() != wxID_OK) return;
+  const wxFont font = dialog.GetFontData().GetChosenFont();
+  if (!font.IsOk()) return;
+  SetEditorFont(font);
+  // Like the recent-file list, a choice that cannot be kept lasts for this run.
+  std::string reason;
+  velkor::WriteEditorFont(font.GetNativeFontInfoDesc().utf8_string(), &reason);
 }
 
-void CVelkorView::OnUpdateEditCommand(wxUpdateUIEvent& event) {
-  switch (event.GetId()) {
-    case ID_EDIT_UNDO: event.Enable(m_model.CanUndo()); break;
-    case ID_EDIT_CUT: event.Enable(CanCut()); break;
-    case ID_EDIT_COPY: event.Enable(CanCopy()); break;
-    // Not CanPaste(): that asks the clipboard's owner on every idle update.
-    case ID_EDIT_PASTE: event.Enable(IsEditable() && m_clipboard.HasText()); break;
+void CVelkorView::OnInstructionHelp(wxCommandEvent&) {
+  if (m_pInstructionHelp == nullptr) {
+    m_pInstructionHelp = new CInstructionHelpDlg(wxGetTopLevelParent(this));
+    m_pInstructionHelp->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+      event.Skip();
+      if (event.GetEventObject() == m_pInstructionHelp) m_pInstructionHelp = nullptr;
+    });
   }
+  m_pInstructionHelp->Show();
+  m_pInstructionHelp->Raise();
 }
 
 void CVelkorView::OnKeyDown(wxKeyEvent& event) {
+  if (event.GetKeyCode() == WXK_SPACE && event.ControlDown() && !event.AltDown()) {
+    ShowCompletions();
+    return;
+  }
   event.Skip();
-  m_model.KeyDown(EditorKeyOf(event));
   // The row is read once the control has moved the caret for this key.
   // Keys that act only with their character have not moved it yet then, so
   // the pane keeps the row they were pressed on until the next key or click.
@@ -318,67 +416,82 @@ void CVelkorView::OnKeyDown(wxKeyEvent& event) {
 
 void CVelkorView::OnLeftDown(wxMouseEvent& event) {
   event.Skip();
-  m_model.CaretMoved();
   CallAfter(&CVelkorView::RefreshLineNumber);
 }
 
-void CVelkorView::OnChar(wxKeyEvent& event) {
-  const wxChar unicode = event.GetUnicodeKey();
-  const bool inserts = unicode != WXK_NONE && !event.ControlDown() && !event.AltDown() &&
-                       (unicode >= ' ' || unicode == WXK_RETURN || unicode == WXK_TAB) &&
-                       unicode != WXK_DELETE;
-  const wchar_t inserted = unicode == WXK_RETURN ? L'\n' : static_cast<wchar_t>(unicode);
-  if (inserts && !m_model.Typing(inserted)) {
+// Every change of the text, whatever made it: the limit counts it, and the
+// annotator notes the lines it touched.
+void CVelkorView::OnModified(wxStyledTextEvent& event) {
+  if (m_bNewText) return;
+  const int type = event.GetModificationType();
+  if (type & wxSTC_MOD_INSERTCHECK) {
+    const std::wstring inserted = WideOf(event.GetText());
+    const std::size_t fitting = m_limit.Fitting(inserted);
+    if (fitting < inserted.size()) {
+      const wxString kept(inserted.substr(0, fitting));
+      ChangeInsertion(static_cast<int>(kept.utf8_str().length()), kept);
+      wxBell();
+    }
+    return;
+  }
+  if (type & wxSTC_MOD_BEFOREDELETE) {
+    m_limit.Removing(WideOf(GetTextRange(event.GetPosition(), event.GetPosition() + event.GetLength())));
+    return;
+  }
+  if (type & wxSTC_MOD_INSERTTEXT) m_limit.Inserted(WideOf(event.GetText()));
+  if (type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)) m_annotator.TextChanged(event);
+}
+
+void CVelkorView::OnSavePoint(wxStyledTextEvent&) { m_pDocument->ModifiedChanged(); }
+
+void CVelkorView::OnCharAdded(wxStyledTextEvent&) { ShowOperandTip(); }
+
+void CVelkorView::OnUpdateUi(wxStyledTextEvent& event) {
+  m_annotator.ShowVisible();
+  if (event.GetUpdated() & wxSTC_UPDATE_SELECTION) m_annotator.CaretMoved(GetCurrentLine());
+}
+
+void CVelkorView::OnPaste(wxCommandEvent&) {
+  // The control pastes as the keys would; the limit cuts what overflows.
+  Paste();
+}
+
+void CVelkorView::ShowCompletions() {
+  m_annotator.CheckNow();
+  const int start = WordStart(*this);
+  const wxString typed = GetTextRange(start, GetCurrentPos()).Upper();
+  wxArrayString words;
+  for (int i = 0; i < velkor::INSTRUCTION_COUNT; ++i) words.Add(velkor::InstructionTable()[i].mnemonic);
+  for (const std::string& label : m_annotator.Labels()) words.Add(U8(label));
+  words.Sort();
+  wxString list;
+  for (const wxString& word : words) {
+    if (!word.Upper().StartsWith(typed)) continue;
+    if (!list.empty()) list += ' ';
+    list += word;
+  }
+  if (list.empty()) {
     wxBell();
     return;
   }
-  event.Skip();
+  AutoCompSetIgnoreCase(true);
+  AutoCompSetSeparator(' ');
+  AutoCompShow(GetCurrentPos() - start, list);
 }
 
-void CVelkorView::OnPaste(wxClipboardTextEvent&) { PasteWithinLimit(); }
-
-void CVelkorView::OnCut(wxClipboardTextEvent& event) {
-  // The control cuts on its own; only a selection makes it change the text.
-  event.Skip();
-  if (HasSelection()) m_clipboard.TextPut();
-  m_model.BeforeCut();
-}
-
-void CVelkorView::OnCopy(wxClipboardTextEvent& event) {
-  event.Skip();
-  if (HasSelection()) m_clipboard.TextPut();
-}
-
-void CVelkorView::PasteWithinLimit() {
-  wxString text;
-  {
-    wxClipboardLocker clipboard;
-    if (!clipboard) return;
-    wxTextDataObject data;
-    if (!wxTheClipboard->GetData(data)) return;
-    text = data.GetText();
+void CVelkorView::ShowOperandTip() {
+  const int caret = GetCurrentPos();
+  const int start = WordStart(*this);
+  // A blank after the mnemonic: the user goes on to its operands.
+  const int wordEnd = GetCharAt(caret - 1) == ' ' || GetCharAt(caret - 1) == '\t' ? caret - 1 : caret;
+  const int wordStart = wordEnd == caret ? start : WordStartPosition(wordEnd, true);
+  const velkor::InstructionEntry* entry =
+      velkor::FindInstructionEntry(GetTextRange(wordStart, wordEnd).utf8_string());
+  if (entry == nullptr) {
+    if (CallTipActive() && wordEnd == caret) CallTipCancel();
+    return;
   }
-  text.Replace("\r\n", "\n");
-  if (!m_model.Paste(WideView(text))) wxBell();
-  // The user changed the text, even though it went in through the program.
-  MarkDirty();
-}
-
-// Text that arrived by a way that bypassed the checks (a middle-click paste,
-// a drop) loses what overflows the limit.
-void CVelkorView::OnTextChanged(wxCommandEvent& event) {
-  event.Skip();
-  if (m_model.TrimOverflow()) wxBell();
-}
-
-void CVelkorView::UndoLastEdit() {
-  if (!m_model.CanUndo()) return;
-  m_model.Undo();
-  long from = 0, to = 0;
-  GetSelection(&from, &to);
-  ShowPosition(to);
-  // Undoing is a change of the text like any other: the save prompt offers it.
-  MarkDirty();
+  CallTipShow(wordStart, U8(velkor::InstructionSignature(*entry)));
 }
 
 // The controller link ------------------------------------------------------
@@ -398,11 +511,11 @@ void CVelkorView::OnLinkTimer(wxTimerEvent&) {
   const bool wasWaiting = m_pSerial->m_nLinkState == velkor::LINK_WAIT_ANSWER;
   m_connection.Tick();
   if (!wasConnected && m_bConnected) {
-    ShowStatus(STATUS_CONNECTED);
+    ShowStatus(U8(STATUS_CONNECTED));
   } else if (wasConnected && !m_bConnected) {
-    ShowStatus(STATUS_CONNECTION_LOST);  // a download found the controller silent
+    ShowStatus(U8(STATUS_CONNECTION_LOST));  // a download found the controller silent
   } else if (wasWaiting && m_pSerial->m_nLinkState == velkor::LINK_IDLE) {
-    ShowStatus(STATUS_NO_ANSWER);
+    ShowStatus(U8(STATUS_NO_ANSWER));
   }
 }
 
@@ -430,11 +543,11 @@ void CVelkorView::OnDownload(wxCommandEvent& event) {
   dialog->m_pSerial = m_pSerial;
   if (dialog->DoModal(wxGetTopLevelParent(this)) != wxID_OK) return;
   for (const DownloadStatus& status : DOWNLOAD_STATUSES) {
-    if (status.id == event.GetId()) ShowStatus(status.done);
+    if (status.id == event.GetId()) ShowStatus(U8(status.done));
   }
 }
 
 void CVelkorView::OnDisconnect(wxCommandEvent&) {
   m_connection.Disconnect();
-  ShowStatus(STATUS_DISCONNECTED);
+  ShowStatus(U8(STATUS_DISCONNECTED));
 }

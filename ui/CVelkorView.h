@@ -1,20 +1,23 @@
 #pragma once
-// The editor view: a multi-line edit control that holds the program text, and
-// the hub from which the tool and controller commands open their dialogs. It
-// owns those dialogs, the connection flag and the 500 ms link timer, and shows
+// The editor view: a programmer's editor (wx's styled text control) that
+// holds the program text and shows it as the compiler sees it, and the hub
+// from which the tool and controller commands open their dialogs. It owns
+// those dialogs, the connection flag and the 500 ms link timer, and shows
 // the caret's row in the status bar.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include <wx/textctrl.h>
+#include <wx/stc/stc.h>
 #include <wx/timer.h>
 
 #include "common/Sinks.h"
-#include "editor/EditorModel.h"
+#include "editor/TextLimit.h"
 #include "ui/CClipboardState.h"
-#include "ui/CEditorBuffer.h"
+#include "ui/CEditorSearch.h"
 #include "ui/CMessageDlg.h"
+#include "ui/CProgramAnnotator.h"
 #include "ui/CTranslateDlg.h"
 // The controller link.
 #include "link/Connection.h"
@@ -27,14 +30,16 @@
 #include "ui/CSetByteDlg.h"
 #include "ui/CSetParDlg.h"
 
+class CInstructionHelpDlg;
 class CVelkorDoc;
 
-class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
+class CVelkorView : public wxStyledTextCtrl, public velkor::IMessageSink {
  public:
   static constexpr int LINK_TIMER_ID = 1;
   static constexpr int LINK_TIMER_MILLISECONDS = 500;
 
   CVelkorView(wxWindow* parent, CVelkorDoc* document);
+  ~CVelkorView() override;
 
   // After every New and Open and once at start: the update step, then
   // "行号： 1" in the status bar.
@@ -44,20 +49,38 @@ class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
   void OnUpdate();
 
   // The text as UTF-8 with LF line breaks, and back; setting it leaves the
-  // text unmodified with the caret at the start.
-  std::string GetEditorText() const;
+  // text unmodified, with nothing to undo and the caret at the start.
+  std::string GetEditorText();
   void SetEditorText(const std::string& text);
 
   // The display row of the caret, 1-based, counted over wrapped rows.
-  int CaretRow() const;
+  int CaretRow();
   // Writes "行号： %d" for the caret's row into the status bar.
   void RefreshLineNumber();
+
+  // As a text control has them: the caret moves without a selection; the
+  // text scrolls to show a place without moving the caret.
+  void SetInsertionPoint(long pos) override;
+  void ShowPosition(long pos) override;
+
+  // Changed since the last save (or load). MarkDirty makes it so until then.
+  bool IsModified() const override;
+  void MarkDirty() override;
+  void DiscardEdits() override;
+
+  // The font the editor shows the program in, and the one it starts with.
+  void SetEditorFont(const wxFont& font);
+  static wxFont DefaultEditorFont();
 
   // A message box with the program's title; the info window keeps the text.
   void ShowMessage(const std::string& text) override;
   void NoteDetail(const std::string& text) override;
+  // Writes `text` into the status bar's message pane.
+  void ShowStatus(const wxString& text);
 
   bool IsLinkTimerRunning() const { return m_timer.IsRunning(); }
+  CProgramAnnotator& Annotator() { return m_annotator; }
+  CEditorSearch& Search() { return m_search; }
 
   CMessageDlg m_dlgMessage;
   CTranslateDlg m_dlgTranslate;
@@ -82,6 +105,7 @@ class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
   std::uint8_t& m_byLink = m_connection.m_byLink;
 
  private:
+  void SetUpEditor();
   // The controller link's commands and its timer.
   void BindLinkCommands();
   void OnLinkTimer(wxTimerEvent& event);
@@ -91,6 +115,7 @@ class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
   void OnDisconnect(wxCommandEvent& event);
 
   void BindCommands();
+  void BindEditCommands();
   void OnTranslate(wxCommandEvent& event);
   void OnMessage(wxCommandEvent& event);
   // Register settings, display characters, cut file.
@@ -99,31 +124,37 @@ class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
   void OnLoadCut(wxCommandEvent& event);
   void OnFilePrint(wxCommandEvent& event);
   void OnFilePrintPreview(wxCommandEvent& event);
-  void OnEditCommand(wxCommandEvent& event);
-  void OnUpdateEditCommand(wxUpdateUIEvent& event);
+  void OnChooseFont(wxCommandEvent& event);
+  void OnInstructionHelp(wxCommandEvent& event);
+  void OnGotoLine(wxCommandEvent& event);
   void OnKeyDown(wxKeyEvent& event);
   void OnLeftDown(wxMouseEvent& event);
-  void OnChar(wxKeyEvent& event);
-  void OnPaste(wxClipboardTextEvent& event);
-  void OnCut(wxClipboardTextEvent& event);
-  void OnCopy(wxClipboardTextEvent& event);
-  void OnTextChanged(wxCommandEvent& event);
-  void OnSize(wxSizeEvent& event);
+  void OnModified(wxStyledTextEvent& event);
+  void OnSavePoint(wxStyledTextEvent& event);
+  void OnCharAdded(wxStyledTextEvent& event);
+  void OnUpdateUi(wxStyledTextEvent& event);
+  void OnPaste(wxCommandEvent& event);
 
+  // Puts the caret on `line` (0-based) of the file and shows it.
+  void GoToFileLine(int line);
   void SetLineNumberText(int row);
   void ShowMessageWithReason(const std::string& text, const std::string& reason);
-  // Writes `text` into the status bar's message pane.
-  void ShowStatus(const char* text);
   void ShowFaultyLine();
-  void PasteWithinLimit();
-  void UndoLastEdit();
+  // Ctrl+Space: the mnemonics and the program's labels that start with the
+  // word before the caret.
+  void ShowCompletions();
+  // The operands of the mnemonic the caret stands after, while it is typed.
+  void ShowOperandTip();
 
   CVelkorDoc* m_pDocument;
   wxTimer m_timer;
   std::string m_strLastMessage;
-  // The text limit and undo: the rules live in the model, which hears of
-  // every change of the text through the buffer.
-  CEditorBuffer m_buffer{*this};
-  velkor::EditorModel m_model{m_buffer};
+  int m_nShownRow = 0;  // the row the status bar shows, so an unchanged one is not repainted
+  bool m_bMarkedDirty = false;
+  bool m_bNewText = false;  // SetEditorText is putting a whole text in
+  velkor::TextLimit m_limit;
   CClipboardState m_clipboard;
+  CProgramAnnotator m_annotator{*this, [this](const wxString& text) { ShowStatus(text); }};
+  CEditorSearch m_search{*this, [this](const wxString& text) { ShowStatus(text); }};
+  CInstructionHelpDlg* m_pInstructionHelp = nullptr;
 };

@@ -221,7 +221,7 @@ TEST_F(AppearanceTest, SavePromptButtonsAreChineseUnderTheCLocale) {
   });
   RunCommand(m_pFrame, ID_FILE_NEW);
   EXPECT_EQ(buttons, (std::vector<std::string>{"是(Y)", "否(N)", "取消(C)"}));
-  EXPECT_EQ(m_pFrame->GetTitle().utf8_string(), "无标题 - VelkorPC");  // cancelled: the text stays
+  EXPECT_EQ(m_pFrame->GetTitle().utf8_string(), "*无标题 - VelkorPC");  // cancelled: the text stays
 }
 
 TEST_F(AppearanceTest, OnlyTheShortcutsOfTheMenuTextsReachACommand) {
@@ -298,9 +298,7 @@ TEST_F(AppearanceTest, AFailedCompileLeavesTheCaretOnTheFaultyLine) {
 
 TEST_F(AppearanceTest, EditorTextKeepsAMarginFromTheLeftEdge) {
   StartWith("END\r\n");
-  GtkWidget* scrolled = View()->GetHandle();
-  GtkTextView* text = GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(scrolled)));
-  EXPECT_GE(gtk_text_view_get_left_margin(text), 3);
+  EXPECT_GE(View()->GetMarginLeft(), 3);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include "GuiTestSupport.h"
 #include "editor/EditorText.h"
@@ -80,18 +81,15 @@ TEST_F(GuiTest, EditorNeverTakesMoreThanTheLimitWhenPastingOrTyping) {
   EXPECT_TRUE(View()->IsModified());
 
   // At the limit a typed character is held back; Backspace still works.
-  struct Key {
-    int unicode;
-    bool passes;
-  };
-  for (const Key key : {Key{'x', false}, Key{WXK_RETURN, false}, Key{WXK_BACK, true}}) {
-    wxKeyEvent event(wxEVT_CHAR);
-    event.m_keyCode = key.unicode;
-    event.m_uniChar = static_cast<wxChar>(key.unicode);
-    event.SetEventObject(View());
-    View()->ProcessWindowEvent(event);
-    EXPECT_EQ(event.GetSkipped(), key.passes) << key.unicode;
+  View()->SetFocus();
+  wxUIActionSimulator input;
+  for (int key : {int{'x'}, int{WXK_RETURN}}) {
+    input.Char(key);
+    Pump(100);
+    EXPECT_EQ(View()->GetEditorText(), text) << key;
   }
+  input.Char(WXK_BACK);
+  EXPECT_TRUE(PumpUntil([&] { return View()->GetEditorText() == text.substr(0, text.size() - 3); }, 3000));
 }
 
 TEST_F(GuiTest, FileThatIsNotGbkIsRefusedAndTextGbkCannotHoldIsNotSaved) {

@@ -43,7 +43,9 @@ TEST_F(LineNumberTest, RowsCountFromTheTopOfTheTextWhereverItIsScrolled) {
 }
 
 TEST_F(LineNumberTest, WrappedLineCountsAsTheRowsItTakes) {
-  const int perRow = View()->GetClientSize().x / View()->GetTextExtent("A").x;
+  int textWidth = View()->GetClientSize().x - View()->GetMarginLeft() - View()->GetMarginRight();
+  for (int margin = 0; margin < 5; ++margin) textWidth -= View()->GetMarginWidth(margin);
+  const int perRow = textWidth / View()->TextWidth(wxSTC_STYLE_DEFAULT, "A");
   const wxString longLine(wxUniChar('A'), static_cast<std::size_t>(perRow * 3 / 2));
   View()->ChangeValue(longLine + "\nEND\n");
   View()->SetInsertionPoint(static_cast<long>(longLine.length()) + 1);

@@ -66,13 +66,19 @@ TEST_F(GuiTest, MenusHoldTheirCommandsInOrder) {
         {ID_FILE_MRU_FILE1, "最近文件"}, {0, ""}, {ID_APP_EXIT, "退出(&X)"}}},
       {"编辑(&E)",
        {{ID_EDIT_UNDO, "撤消(&U)\tCtrl+Z"}, {0, ""}, {ID_EDIT_CUT, "剪切(&T)\tCtrl+X"},
-        {ID_EDIT_COPY, "复制(&C)\tCtrl+C"}, {ID_EDIT_PASTE, "粘贴(&P)\tCtrl+V"}}},
+        {ID_EDIT_COPY, "复制(&C)\tCtrl+C"}, {ID_EDIT_PASTE, "粘贴(&P)\tCtrl+V"}, {0, ""},
+        {ID_EDIT_REDO, "重做(&R)\tCtrl+Y"}, {ID_EDIT_FIND, "查找(&F)...\tCtrl+F"},
+        {ID_EDIT_FIND_NEXT, "查找下一个(&N)\tF3"}, {ID_EDIT_REPLACE, "替换(&E)...\tCtrl+H"},
+        {ID_EDIT_GOTO_LINE, "转到行(&G)...\tCtrl+G"}, {ID_EDIT_SELECT_ALL, "全选(&A)\tCtrl+A"},
+        {ID_EDIT_NEXT_ERROR, "下一个错误(&X)\tF4"}}},
       {"工具(&T)", {{ID_TRANSLATE, "程序编译\tF8"}, {ID_SET_PAR, "寄存器设置"}}},
       {"控制器会话(&L)",
        {{ID_SET_SERIES, "串口设置"}, {ID_CONNECT, "连接控制器"}, {ID_DOWN_PRO, "下载程序"},
         {ID_DOWN_PAR, "下载参数"}, {ID_DOWN_BYTE, "下载液晶画面"}, {ID_DISCONNECT, "断开连接"}}},
-      {"查看(&V)", {{ID_VIEW_TOOLBAR, "工具栏(&T)"}, {ID_VIEW_STATUS_BAR, "状态栏(&S)"}, {ID_MESSAGE, "信息窗口"}}},
-      {"帮助(&H)", {{ID_APP_ABOUT, "关于 VelkorPC..."}}},
+      {"查看(&V)",
+       {{ID_VIEW_TOOLBAR, "工具栏(&T)"}, {ID_VIEW_STATUS_BAR, "状态栏(&S)"}, {ID_MESSAGE, "信息窗口"}, {0, ""},
+        {ID_VIEW_FONT, "字体(&O)..."}}},
+      {"帮助(&H)", {{ID_APP_ABOUT, "关于 VelkorPC..."}, {0, ""}, {ID_HELP_INSTRUCTIONS, "指令参考(&I)"}}},
   };
   wxMenuBar* bar = m_pFrame->GetMenuBar();
   ASSERT_EQ(bar->GetMenuCount(), std::size(expected));
@@ -143,6 +149,10 @@ TEST_F(GuiTest, AcceleratorsBindTheirKeysAndF8Compiles) {
       {WXK_INSERT, true, false, false, ID_EDIT_COPY}, {WXK_INSERT, false, true, false, ID_EDIT_PASTE},
       {WXK_F6, false, false, false, ID_NEXT_PANE},  {WXK_F6, false, true, false, ID_PREV_PANE},
       {WXK_F8, false, false, false, ID_TRANSLATE},  {WXK_F7, false, false, false, -1},
+      {'Y', true, false, false, ID_EDIT_REDO},      {'F', true, false, false, ID_EDIT_FIND},
+      {WXK_F3, false, false, false, ID_EDIT_FIND_NEXT}, {'H', true, false, false, ID_EDIT_REPLACE},
+      {'G', true, false, false, ID_EDIT_GOTO_LINE}, {'A', true, false, false, ID_EDIT_SELECT_ALL},
+      {WXK_F4, false, false, false, ID_EDIT_NEXT_ERROR},
   };
   const wxAcceleratorTable* table = m_pFrame->GetAcceleratorTable();
   for (const Key& key : keys) {

@@ -203,7 +203,10 @@ TEST_F(RegisterDialogsTest, RegisterDialogCreatesAFileThroughTheBrowseAndSavesTh
   EXPECT_EQ(valuesAfterSave, saved);
   EXPECT_EQ(ReadFileBytes(path), PAR_HEADER + RegisterLines(0, 23, [&](int k) { return saved[k]; }) +
                                      RegisterLines(24, 4095, [](int) { return "0"; }));
-  EXPECT_EQ(velkor::test::FolderNames(m_dir.path()), (std::vector<std::string>{"config", "new.dat"}));
+  // Nothing beside the file (the configuration folder may have come).
+  std::vector<std::string> names = velkor::test::FolderNames(m_dir.path());
+  std::erase(names, "config");
+  EXPECT_EQ(names, (std::vector<std::string>{"new.dat"}));
 }
 
 TEST_F(RegisterDialogsTest, LeavingTheStartEditPagesAndASaveWritesThatPage) {

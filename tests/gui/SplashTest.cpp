@@ -70,7 +70,8 @@ TEST_F(GuiTest, ClickThatClosesTheSplashNeverReachesTheEditor) {
   Pump(50);
   ASSERT_FALSE(SplashGone());
   // A point of the editor's third row, away from the picture in the middle.
-  const wxPoint third = View()->ClientToScreen(wxPoint(View()->GetCharWidth(), View()->GetCharHeight() * 5 / 2));
+  const wxPoint third = View()->ClientToScreen(View()->PointFromPosition(View()->PositionFromLine(2)) +
+                                               wxPoint(2, View()->TextHeight(2) / 2));
   wxUIActionSimulator input;
   input.MouseMove(third);
   input.MouseClick();

@@ -121,7 +121,7 @@ TEST_F(SingleInstanceTest, UnsavedChangesAreOfferedForSavingBeforeTheHandedFileO
     Pump(300);
   }, ExpectMessage(&m_messages, wxID_CANCEL));
   EXPECT_EQ(View()->GetValue(), "DELAY 5\n");
-  EXPECT_EQ(m_pFrame->GetTitle().utf8_string(), "无标题 - VelkorPC");
+  EXPECT_EQ(m_pFrame->GetTitle().utf8_string(), "*无标题 - VelkorPC");
   // No drops it and opens the file.
   wxTEST_DIALOG({
     EXPECT_EQ(StartSecond({m_dir.File("handed.qzc")}).exitCode, 0);

@@ -1,5 +1,6 @@
-// The Edit menu's Undo with real key presses: it takes back the last edit
-// operation, a second Undo gives it back, and New leaves nothing to undo.
+// The Edit menu's Undo and Redo with real key presses: Undo goes back step
+// by step over typing, paste and replace, Redo forward again, and New
+// leaves nothing to undo.
 
 #include <wx/clipbrd.h>
 #include <wx/uiaction.h>
@@ -41,22 +42,42 @@ class UndoTest : public GuiTest {
 
 const std::string LOADED = "' 中文注释\nSTART:  SETB O2        ; 输出\n        DELAY 500\n        END\n";
 
-TEST_F(UndoTest, UndoTakesBackTheTypedRunAndASecondUndoRedoesItUntilNew) {
+TEST_F(UndoTest, UndoGoesBackStepByStepAndRedoForwardUntilNew) {
   EXPECT_FALSE(IsCommandEnabled(m_pFrame, ID_EDIT_UNDO));
-  // Two runs of typing, split by a key that moves the caret.
+  EXPECT_FALSE(IsCommandEnabled(m_pFrame, ID_EDIT_REDO));
   View()->SetInsertionPointEnd();
   ASSERT_TRUE(TextAfterTyping("SETB O3", LOADED + "SETB O3")) << View()->GetValue();
-  EXPECT_TRUE(IsCommandEnabled(m_pFrame, ID_EDIT_UNDO));
+  EXPECT_EQ(m_pFrame->GetTitle().utf8_string(), "*blink.qzc - VelkorPC");
   ASSERT_TRUE(TextAfterKey(WXK_HOME, wxMOD_NONE, LOADED + "SETB O3"));
   ASSERT_TRUE(TextAfterTyping("L1: ", LOADED + "L1: SETB O3")) << View()->GetValue();
 
-  EXPECT_TRUE(TextAfterKey('Z', wxMOD_CONTROL, LOADED + "SETB O3")) << View()->GetValue();
-  EXPECT_EQ(View()->GetInsertionPoint(), View()->GetLastPosition() - 7);
+  // A paste and a replace of every "O" are one step each.
+  {
+    wxClipboardLocker clipboard;
+    ASSERT_FALSE(!clipboard);
+    wxTheClipboard->SetData(new wxTextDataObject("DELAY 5"));
+  }
+  View()->SetInsertionPointEnd();
+  ASSERT_TRUE(TextAfterKey('V', wxMOD_CONTROL, LOADED + "L1: SETB O3DELAY 5")) << View()->GetValue();
+  EXPECT_EQ(View()->Search().ReplaceAll("O3", "O4", wxFR_DOWN | wxFR_MATCHCASE), 1);
+  ASSERT_EQ(View()->GetEditorText(), LOADED + "L1: SETB O4DELAY 5");
+
+  EXPECT_TRUE(TextAfterKey('Z', wxMOD_CONTROL, LOADED + "L1: SETB O3DELAY 5")) << View()->GetValue();
   EXPECT_TRUE(TextAfterKey('Z', wxMOD_CONTROL, LOADED + "L1: SETB O3")) << View()->GetValue();
-  EXPECT_TRUE(TextAfterKey(WXK_BACK, wxMOD_ALT, LOADED + "SETB O3")) << View()->GetValue();
-  // Undo is a change like any other: the text must be saved or dropped.
+  EXPECT_TRUE(TextAfterKey('Z', wxMOD_CONTROL, LOADED + "SETB O3")) << View()->GetValue();
+  EXPECT_TRUE(TextAfterKey(WXK_BACK, wxMOD_ALT, LOADED)) << View()->GetValue();
+  // Back at the text as it was opened: nothing to save, nothing more to undo.
+  EXPECT_FALSE(View()->IsModified());
+  EXPECT_EQ(m_pFrame->GetTitle().utf8_string(), "blink.qzc - VelkorPC");
+  EXPECT_FALSE(IsCommandEnabled(m_pFrame, ID_EDIT_UNDO));
+
+  EXPECT_TRUE(TextAfterKey('Y', wxMOD_CONTROL, LOADED + "SETB O3")) << View()->GetValue();
+  EXPECT_TRUE(TextAfterKey('Y', wxMOD_CONTROL, LOADED + "L1: SETB O3")) << View()->GetValue();
+  RunCommand(m_pFrame, ID_EDIT_REDO);
+  RunCommand(m_pFrame, ID_EDIT_REDO);
+  EXPECT_EQ(View()->GetEditorText(), LOADED + "L1: SETB O4DELAY 5");
+  EXPECT_FALSE(IsCommandEnabled(m_pFrame, ID_EDIT_REDO));
   EXPECT_TRUE(View()->IsModified());
-  EXPECT_TRUE(IsCommandEnabled(m_pFrame, ID_EDIT_UNDO));
 
   wxTEST_DIALOG(RunCommand(m_pFrame, ID_FILE_NEW), ExpectMessage(&m_messages, wxID_NO));
   EXPECT_EQ(View()->GetEditorText(), "");
@@ -65,29 +86,7 @@ TEST_F(UndoTest, UndoTakesBackTheTypedRunAndASecondUndoRedoesItUntilNew) {
   Pump(100);
   EXPECT_EQ(View()->GetEditorText(), "");
   EXPECT_FALSE(View()->IsModified());
-}
-
-TEST_F(UndoTest, BackspaceRunsCutsAndPastesAreUndoneEachOnItsOwn) {
-  View()->SetEditorText("DELAY 500");
-  View()->SetInsertionPointEnd();
-  ASSERT_TRUE(TextAfterKey(WXK_BACK, wxMOD_NONE, "DELAY 50"));
-  ASSERT_TRUE(TextAfterKey(WXK_BACK, wxMOD_NONE, "DELAY 5"));
-  ASSERT_TRUE(TextAfterKey(WXK_BACK, wxMOD_NONE, "DELAY "));
-  ASSERT_TRUE(TextAfterTyping("100", "DELAY 100")) << View()->GetValue();
-  EXPECT_TRUE(TextAfterKey('Z', wxMOD_CONTROL, "DELAY ")) << View()->GetValue();
-  EXPECT_TRUE(TextAfterKey('Z', wxMOD_CONTROL, "DELAY 100")) << View()->GetValue();
-
-  // A cut gives back the text with its selection.
-  View()->SetSelection(0, 5);
-  ASSERT_TRUE(TextAfterKey('X', wxMOD_CONTROL, " 100")) << View()->GetValue();
-  EXPECT_TRUE(TextAfterKey('Z', wxMOD_CONTROL, "DELAY 100")) << View()->GetValue();
-  EXPECT_EQ(View()->GetStringSelection(), "DELAY");
-
-  // Each paste is an operation of its own: Undo takes back only the second.
-  View()->SetInsertionPointEnd();
-  ASSERT_TRUE(TextAfterKey('V', wxMOD_CONTROL, "DELAY 100DELAY")) << View()->GetValue();
-  ASSERT_TRUE(TextAfterKey('V', wxMOD_CONTROL, "DELAY 100DELAYDELAY")) << View()->GetValue();
-  EXPECT_TRUE(TextAfterKey('Z', wxMOD_CONTROL, "DELAY 100DELAY")) << View()->GetValue();
+  EXPECT_EQ(m_pFrame->GetTitle().utf8_string(), "无标题 - VelkorPC");
 }
 
 // Paste is enabled from the clipboard's own notice that it changed hands,

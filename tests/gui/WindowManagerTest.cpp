@@ -115,9 +115,7 @@ TEST_F(WindowManagerTest, FileFromTheCommandLineShowsItsFirstLineWithTheCaretThe
     ASSERT_NE(Start({"-Embedding", path}), nullptr);
     SettledRect();
     Pump(200);
-    GtkWidget* scrolled = View()->GetHandle();
-    GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled));
-    EXPECT_EQ(gtk_adjustment_get_value(vertical), 0.0) << "start " << start;
+    EXPECT_EQ(View()->GetFirstVisibleLine(), 0) << "start " << start;
     EXPECT_EQ(View()->GetInsertionPoint(), 0) << "start " << start;
     CloseProgram();
   }
