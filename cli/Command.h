@@ -27,6 +27,9 @@ extern const CliCommand SCREEN_COMMAND;
 extern const CliCommand REGS_COMMAND;
 extern const CliCommand PORTS_COMMAND;
 
+// Topics of `velkor help` beside the commands' usages.
+extern const CliCommand INSTRUCTIONS_TOPIC;
+
 // The one way a command refuses its arguments: "velkor NAME: PROBLEM", a
 // blank line and the command's usage, all on stderr; returns EXIT_BAD_INPUT.
 int UsageError(const char* name, const std::string& problem);

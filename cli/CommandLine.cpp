@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cli/Command.h"
 
@@ -16,16 +17,23 @@ namespace {
 const CliCommand* const COMMANDS[] = {&COMPILE_COMMAND,  &DISASM_COMMAND, &CONNECT_COMMAND, &DOWNLOAD_COMMAND,
                                       &SCREEN_COMMAND,   &REGS_COMMAND,   &PORTS_COMMAND};
 
-const CliCommand* FindCommand(const std::string& name) {
-  for (const CliCommand* command : COMMANDS) {
+// `velkor help TOPIC ...`, listed after the commands.
+const CliCommand* const HELP_TOPICS[] = {&INSTRUCTIONS_TOPIC};
+
+template <std::size_t N>
+const CliCommand* FindIn(const CliCommand* const (&commands)[N], const std::string& name) {
+  for (const CliCommand* command : commands) {
     if (name == command->name) return command;
   }
   return nullptr;
 }
 
+const CliCommand* FindCommand(const std::string& name) { return FindIn(COMMANDS, name); }
+
 void PrintHelp(std::FILE* out) {
   std::fputs("velkor: command-line tool for the VKR200S stepper controller\n\nUsage:\n", out);
   for (const CliCommand* command : COMMANDS) std::fprintf(out, "%s\n", command->usage);
+  for (const CliCommand* topic : HELP_TOPICS) std::fprintf(out, "%s\n", topic->usage);
   std::fputs(
       "velkor COMMAND --help                     show one command's usage (also: velkor help COMMAND)\n"
       "velkor --version                          show the program's name and version\n"
@@ -51,6 +59,10 @@ int RunHelp(const std::vector<std::string>& topics) {
   if (topics.empty()) {
     PrintHelp(stdout);
     return EXIT_OK;
+  }
+  const std::vector<std::string> rest(topics.begin() + 1, topics.end());
+  if (const CliCommand* topic = FindIn(HELP_TOPICS, topics[0])) {
+    return AsksForHelp(rest) ? ShowCommandHelp(*topic) : topic->run(rest);
   }
   const CliCommand* command = FindCommand(topics[0]);
   if (!command) {

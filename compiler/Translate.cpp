@@ -137,6 +137,10 @@ CompileOutcome CompileProgram(const std::string& source, const std::string& targ
     SubstituteLabels(lines);
     outcome = CompileLines(lines, targetPath, object, listing);
   }
+  // A refused program leaves no object: the one of the last good compile
+  // stays for the download, and none appears where there was none. The
+  // replacement, never committed, takes its temporary file with it.
+  if (outcome.result != RESULT_OK && outcome.result != RESULT_END) return outcome;
   int error = target.File().Write(object.data(), object.size());
   if (error == 0) error = target.Commit();
   if (error != 0) return CannotWrite(targetPath, error);

@@ -39,11 +39,12 @@ struct CompiledLine {
 
 // Compiles `source` (GBK bytes, CR LF line breaks, as the editor holds it)
 // into the object file `targetPath`. What the file holds afterwards: the
-// header, then the records of the lines compiled before the deciding one,
-// then the END record on success. A program that is too long leaves the
-// header alone. The file is replaced as a whole (SafeReplace.h): when it
-// cannot be written (a device or a FIFO in its place, a full disk) it is
-// left as it was.
+// header and every record with END last on success; the header and the
+// records of all lines when END is missing. A faulty line or a program that
+// is too long leaves the file as it was (an earlier object stays, no file
+// appears). The file is replaced as a whole (SafeReplace.h): when it cannot
+// be written (a device or a FIFO in its place, a full disk) it is left as it
+// was.
 CompileOutcome CompileProgram(const std::string& source, const std::string& targetPath);
 
 // The same, and when `listing` is given it receives every program line up to

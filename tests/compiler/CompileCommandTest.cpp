@@ -41,17 +41,22 @@ TEST_F(CompilerCommand, FaultsAndMissingEndExitWithOne) {
     const char* source;
     const char* message;
     int sourceLine;
+    bool writes;  // a faulty line leaves no object; a missing END writes every record
   };
   const Case cases[] = {
-      {"MOV M1,1\r\nJB 2001,B99\r\nEND", "第 2 行程序第一参数范围超限！", 2},
-      {"MOV M1,1\r\n", "警告：程序缺少“End”！", 2},
+      {"MOV M1,1\r\nJB 2001,B99\r\nEND", "第 2 行程序第一参数范围超限！", 2, false},
+      {"MOV M1,1\r\n", "警告：程序缺少“End”！", 2, true},
   };
   for (const Case& c : cases) {
     const ProgramResult run = Velkor({"compile", Source(c.source), "-o", m_dir.File("named.qzo")});
     EXPECT_EQ(run.exitCode, 1) << c.source;
     EXPECT_EQ(run.out, c.message + std::string("\n"));
     EXPECT_EQ(run.err, m_dir.File("prog.qzc") + ":" + std::to_string(c.sourceLine) + ": error: " + c.message + "\n");
-    EXPECT_EQ(ReadFileBytes(m_dir.File("named.qzo")).size(), 36u);
+    if (c.writes) {
+      EXPECT_EQ(ReadFileBytes(m_dir.File("named.qzo")).size(), 36u);
+    } else {
+      EXPECT_FALSE(FileExists(m_dir.File("named.qzo")));
+    }
   }
   std::string tooLong;
   for (int i = 0; i < 2049; ++i) tooLong += "INC M1\r\n";
@@ -59,7 +64,15 @@ TEST_F(CompilerCommand, FaultsAndMissingEndExitWithOne) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "程序超过 2048 行！\n");
   EXPECT_EQ(run.err, m_dir.File("prog.qzc") + ":2049: error: 程序超过 2048 行！\n");
-  EXPECT_EQ(ReadFileBytes(m_dir.File("prog.qzo")), "This is VKR200S.qzo!");
+  EXPECT_FALSE(FileExists(m_dir.File("prog.qzo")));
+
+  // The object of the last good compile stays byte for byte.
+  ASSERT_EQ(Velkor({"compile", Source("INC M1\r\nEND")}).exitCode, 0);
+  const std::string good = ReadFileBytes(m_dir.File("prog.qzo"));
+  const ProgramResult fault = Velkor({"compile", Source("INC M1\r\nBAD\r\nEND")});
+  EXPECT_EQ(fault.exitCode, 1);
+  EXPECT_EQ(fault.out, "第 2 行程序命令错误！\n");
+  EXPECT_EQ(ReadFileBytes(m_dir.File("prog.qzo")), good);
 }
 
 TEST_F(CompilerCommand, ListingShowsNumbersRecordsAndSubstitutedLines) {

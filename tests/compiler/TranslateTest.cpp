@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ struct OutcomeCase {
   std::string message;  // "%s" stands for the target path
   int result;
   int line;
-  std::string records;  // what follows the header in the file
+  std::string records;  // what follows the header in the file; a refused program leaves none
 };
 
 const OutcomeCase OUTCOME_CASES[] = {
@@ -64,9 +65,9 @@ const OutcomeCase OUTCOME_CASES[] = {
     {"no END", "MOV M1,1\r\nMOV M2,2\r\n", "警告：程序缺少“End”！", RESULT_OK, 0, MOV_M1_1 + MOV_M2_2},
     {"comment and blank lines are not counted", "; one\r\n' two\r\n\r\nFOO M1\r\nEND", "第 1 行程序命令错误！",
      RESULT_BAD_COMMAND, 1, ""},
-    {"fault at line 3 keeps lines 1 and 2", "MOV M1,1\r\n\r\nMOV M2,2\r\nMOV\r\nEND", "第 3 行程序缺少参数！",
-     RESULT_MISSING_OPERAND, 3, MOV_M1_1 + MOV_M2_2},
-    {"a label-only line", "MOV M1,1\r\nL1:\r\nEND", "第 2 行程序命令错误！", RESULT_BAD_COMMAND, 2, MOV_M1_1},
+    {"fault at line 3", "MOV M1,1\r\n\r\nMOV M2,2\r\nMOV\r\nEND", "第 3 行程序缺少参数！",
+     RESULT_MISSING_OPERAND, 3, ""},
+    {"a label-only line", "MOV M1,1\r\nL1:\r\nEND", "第 2 行程序命令错误！", RESULT_BAD_COMMAND, 2, ""},
     {"operand 1 type", "MOV X1,5", "第 1 行程序第一参数类型错误！", TypeErrorResult(0), 1, ""},
     {"operand 2 type", "MOV M1,X", "第 1 行程序第二参数类型错误！", TypeErrorResult(1), 1, ""},
     {"operand 3 type", "LINAD 1,2,X", "第 1 行程序第三参数类型错误！", TypeErrorResult(2), 1, ""},
@@ -76,10 +77,10 @@ const OutcomeCase OUTCOME_CASES[] = {
     {"extra operand", "MOV M1,1,1", "第 1 行程序多参数！", RESULT_EXTRA_OPERAND, 1, ""},
     {"operand 4 type", "CWAD 1,2,3,X,5", "未知错误！", TypeErrorResult(3), 1, ""},
     {"operand 4 range", "CWAM 1,M2,M3,M3025,M5", "未知错误！", RangeErrorResult(3), 1, ""},
-    {"operand 5 type", "MOV M1,1\r\nCWAD 1,2,3,4,X", "未知错误！", TypeErrorResult(4), 2, MOV_M1_1},
+    {"operand 5 type", "MOV M1,1\r\nCWAD 1,2,3,4,X", "未知错误！", TypeErrorResult(4), 2, ""},
     {"operand 5 range", "CWAD 1,2,3,4,2147483641", "未知错误！", RangeErrorResult(4), 1, ""},
     {"a label that reads like a register is replaced and then rejected", "M1: INC M2\r\nMOV M1,5\r\nEND",
-     "第 2 行程序第一参数类型错误！", TypeErrorResult(0), 2, Record("05 04 00 00 00 00 00 02 00 00 00 00 00 00 00 00")},
+     "第 2 行程序第一参数类型错误！", TypeErrorResult(0), 2, ""},
     {"labels resolve to line numbers", "START: JMP LOOP1\r\n; note\r\nLOOP1: JB START,I3\r\nEND",
      "编译成功！目标文件：%s !", RESULT_END, 3,
      Record("03 00 00 00 00 00 00 02 00 00 00 00 00 00 00 00") +
@@ -93,16 +94,23 @@ std::string WithTarget(const std::string& message, const std::string& target) {
   return text;
 }
 
+bool IsRefused(int result) { return result != RESULT_OK && result != RESULT_END; }
+
 TEST_F(CompilerTranslate, EveryOutcomeHasItsMessageAndLeavesItsFile) {
   for (const OutcomeCase& c : OUTCOME_CASES) {
     SCOPED_TRACE(c.name);
+    std::remove(Target().c_str());
     const CompileOutcome outcome = Compile(c.source);
     EXPECT_EQ(outcome.message, WithTarget(c.message, Target()));
     EXPECT_TRUE(outcome.endsDialog);
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.line, c.line);
     EXPECT_EQ(outcome.detail, "");
-    EXPECT_EQ(Written(), HEADER + c.records);
+    if (IsRefused(c.result)) {
+      EXPECT_FALSE(FileExists(Target()));
+    } else {
+      EXPECT_EQ(Written(), HEADER + c.records);
+    }
   }
 }
 
@@ -154,7 +162,7 @@ TEST_F(CompilerTranslate, ProgramOfTheFullLengthCompiles) {
   EXPECT_EQ(Written().size(), 44u + 16u * (MAX_PROGRAM_LINES - 1));
 }
 
-TEST_F(CompilerTranslate, LongerProgramIsRefusedWithTheHeaderAlone) {
+TEST_F(CompilerTranslate, LongerProgramIsRefusedAsAWhole) {
   WriteFileBytes(Target(), "old contents");
   std::vector<CompiledLine> listing;
   const CompileOutcome outcome = CompileProgram(Program(MAX_PROGRAM_LINES + 1, true), Target(), &listing);
@@ -163,7 +171,25 @@ TEST_F(CompilerTranslate, LongerProgramIsRefusedWithTheHeaderAlone) {
   EXPECT_EQ(outcome.result, RESULT_TOO_LONG);
   EXPECT_EQ(outcome.line, 0);
   EXPECT_TRUE(listing.empty());
-  EXPECT_EQ(Written(), HEADER);
+  EXPECT_EQ(Written(), "old contents");
+}
+
+// A faulty line or a program too long never replaces the object of the last
+// good compile, byte for byte, nor leaves a file or a temporary behind.
+TEST_F(CompilerTranslate, ARefusedProgramLeavesTheTargetAsItWas) {
+  const std::string refused[] = {"MOV M1,1\r\nBAD\r\nEND", "MOV M1,1\r\nMOV M1", Program(MAX_PROGRAM_LINES + 1, true)};
+  for (const std::string& source : refused) {
+    std::remove(Target().c_str());
+    EXPECT_TRUE(IsRefused(Compile(source).result));
+    EXPECT_FALSE(FileExists(Target()));
+    EXPECT_EQ(test::FolderNames(m_dir.path()), std::vector<std::string>());
+
+    ASSERT_EQ(Compile("MOV M1,1\r\nEND").result, RESULT_END);
+    const std::string good = Written();
+    EXPECT_TRUE(IsRefused(Compile(source).result));
+    EXPECT_EQ(Written(), good);
+    EXPECT_EQ(test::FolderNames(m_dir.path()), std::vector<std::string>({"out.qzo"}));
+  }
 }
 
 TEST_F(CompilerTranslate, TargetThatCannotBeOpenedChangesNothing) {

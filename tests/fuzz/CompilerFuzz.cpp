@@ -38,11 +38,18 @@ std::string ReadBodyAsDownload(const std::string& path, int* pieces) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string source(reinterpret_cast<const char*>(data), size);
   const std::string target = fuzz::ScratchPath("program.qzo");
+  // What an earlier compile left: a refused program must not touch it.
+  const std::string earlier = "an earlier object";
+  fuzz::WriteScratchFile(target, earlier);
   std::vector<CompiledLine> listing;
   const CompileOutcome outcome = CompileProgram(source, target, &listing);
   if (outcome.result == RESULT_CANNOT_WRITE) fuzz::Finding("scratch object file cannot be written", outcome.detail);
 
   const std::string written = fuzz::ReadScratchFile(target);
+  if (outcome.result != RESULT_OK && outcome.result != RESULT_END) {
+    if (written != earlier) fuzz::Finding("a refused program changed the object file", fuzz::Escaped(written));
+    return 0;
+  }
   const std::string expected = ExpectedObject(listing);
   if (written != expected)
     fuzz::Finding("object file differs from the header and the listed records",

@@ -110,7 +110,7 @@ TEST_F(TranslateTest, TargetThatCannotBeWrittenKeepsTheDialogOpenAndAFaultyLineE
   ClickWhenShown({"IDC_BROWSE", "IDC_COMPILE"});
   wxTEST_DIALOG(RunCommand(m_pFrame, ID_TRANSLATE), ExpectFileChooser(target), ExpectMessage(&m_messages));
   EXPECT_EQ(Dialog().GetWindow(), nullptr);
-  EXPECT_EQ(ReadFileBytes(target), "This is VKR200S.qzo!");
+  EXPECT_FALSE(FileExists(target)) << "a refused program leaves no object";
 
   // Text GBK cannot hold never reaches the compiler.
   View()->SetInsertionPointEnd();
