@@ -1,5 +1,5 @@
 // What a typed character costs the desktop program, beside what it costs the
-// same GTK text control in a bare frame, under a display (run it with
+// same styled text control in a bare frame, under a display (run it with
 // xvfb-run). Each character goes the whole way: a key press through the X
 // server, the control's own insertion, the program's handlers and the idle
 // update of menus and toolbar that follows. CPU time is the measure; the
@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <wx/frame.h>
 #include <wx/init.h>
-#include <wx/textctrl.h>
+#include <wx/stc/stc.h>
 #include <wx/uiaction.h>
 
 #include "bench/DesktopBench.h"
@@ -43,7 +43,7 @@ std::string TextOfDiskLength(std::size_t bytes) {
 
 // Presses one key and waits until the control holds one character more and
 // the idle time after it has passed.
-bool TypeOneCharacter(wxUIActionSimulator& input, wxTextCtrl* control) {
+bool TypeOneCharacter(wxUIActionSimulator& input, wxStyledTextCtrl* control) {
   const long before = control->GetLastPosition();
   input.Char('x');
   for (int round = 0; round < 2000 && control->GetLastPosition() == before; ++round) {
@@ -54,10 +54,10 @@ bool TypeOneCharacter(wxUIActionSimulator& input, wxTextCtrl* control) {
   return control->GetLastPosition() == before + 1;
 }
 
-void TypeRun(benchmark::State& state, wxTextCtrl* control) {
+void TypeRun(benchmark::State& state, wxStyledTextCtrl* control) {
   const long middle = control->GetLastPosition() / 2;
   control->SetFocus();
-  control->SetInsertionPoint(middle);
+  control->GotoPos(static_cast<int>(middle));
   RunUntilIdle(control);
   wxUIActionSimulator input;
   for (auto _ : state) {
@@ -86,10 +86,9 @@ BENCHMARK(BM_TypeIntoView)->Arg(0)->Arg(LARGE_TEXT)->Unit(benchmark::kMillisecon
 
 void BM_TypeIntoBareControl(benchmark::State& state) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "bare", wxDefaultPosition, wxSize(800, 600));
-  auto* control = new wxTextCtrl(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxTE_MULTILINE | wxTE_BESTWRAP | wxTE_NOHIDESEL | wxTE_PROCESS_TAB | wxVSCROLL |
-                                     wxBORDER_NONE);
-  control->ChangeValue(wxString::FromUTF8(TextOfDiskLength(static_cast<std::size_t>(state.range(0)))));
+  auto* control = new wxStyledTextCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+  control->SetWrapMode(wxSTC_WRAP_WORD);
+  control->SetTextRaw(TextOfDiskLength(static_cast<std::size_t>(state.range(0))).c_str());
   frame->Show();
   frame->Raise();
   RunUntilIdle(frame);
