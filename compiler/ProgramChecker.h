@@ -5,6 +5,7 @@
 // line as the user types. Every rule is the compiler's: the program line
 // rule (IsProgramLine), the label rules of Labels.h, CLineCompiler.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,7 +51,9 @@ class CProgramChecker {
   int NextFault(int from) const;
 
   // The labels the program defines, each once in the order of definition,
-  // spelled as the source writes them at their first definition.
+  // spelled as the source writes them at their first definition (for
+  // completion). A label that an earlier label's substitution changed is
+  // left out: written as in the source, it would not refer to it.
   std::vector<std::string> Labels() const;
 
   // Whether `word`, as the source writes it (any case), is a defined label.

@@ -1,6 +1,7 @@
 #include "compiler/Translate.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 #include <utility>
 
@@ -123,6 +124,9 @@ CompileOutcome CompileProgram(const std::string& source, const std::string& targ
                               std::vector<CompiledLine>* listing, IFileSystem& fileSystem) {
   // The object goes beside the target and takes its place only when every
   // byte is on the disk: a full disk leaves an older object as it was.
+  // An empty name is no file: refused as the open refuses it, whatever the
+  // program, since a refused program never gets as far as the rename.
+  if (targetPath.empty()) return CannotWrite(targetPath, ENOENT);
   CFileReplacement target(fileSystem, targetPath);
   if (int error = target.Begin()) return CannotWrite(targetPath, error);
 

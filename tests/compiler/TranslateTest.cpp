@@ -195,14 +195,17 @@ TEST_F(CompilerTranslate, ARefusedProgramLeavesTheTargetAsItWas) {
 TEST_F(CompilerTranslate, TargetThatCannotBeOpenedChangesNothing) {
   WriteFileBytes(m_dir.File("plain"), "a file, not a folder");
   std::vector<std::string> targets = {m_dir.File("missing/out.qzo"), m_dir.File("plain/out.qzo"), m_dir.path(), ""};
+  // A refused program meets the target first, as a good one does.
   for (const std::string& target : targets) {
-    SCOPED_TRACE(target);
-    const CompileOutcome outcome = CompileProgram("END", target);
-    EXPECT_EQ(outcome.message, "不能生成文件： " + target + " ！");
-    EXPECT_FALSE(outcome.endsDialog);
-    EXPECT_EQ(outcome.result, RESULT_CANNOT_WRITE);
-    EXPECT_EQ(outcome.line, 0);
-    EXPECT_NE(outcome.detail, "");
+    for (const char* source : {"END", "BAD\r\nEND"}) {
+      SCOPED_TRACE(target + " " + source);
+      const CompileOutcome outcome = CompileProgram(source, target);
+      EXPECT_EQ(outcome.message, "不能生成文件： " + target + " ！");
+      EXPECT_FALSE(outcome.endsDialog);
+      EXPECT_EQ(outcome.result, RESULT_CANNOT_WRITE);
+      EXPECT_EQ(outcome.line, 0);
+      EXPECT_NE(outcome.detail, "");
+    }
   }
   EXPECT_FALSE(FileExists(m_dir.File("missing")));
   EXPECT_EQ(ReadFileBytes(m_dir.File("plain")), "a file, not a folder");
