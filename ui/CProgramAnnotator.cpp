@@ -61,6 +61,7 @@ void CProgramAnnotator::SetUp(const wxFont& font) {
   m_editor.SetMarginType(MARGIN_FILE_LINE, wxSTC_MARGIN_NUMBER);
   m_editor.SetMarginWidth(MARGIN_FILE_LINE, numberWidth);
   m_editor.SetMarginType(MARGIN_PROGRAM_LINE, wxSTC_MARGIN_RTEXT);
+  m_editor.SetMarginMask(MARGIN_PROGRAM_LINE, 0);
   m_editor.SetMarginWidth(MARGIN_PROGRAM_LINE, m_editor.TextWidth(STYLE_PROGRAM_LINE, "_9999_"));
   m_editor.SetMarginType(MARGIN_FAULT, wxSTC_MARGIN_SYMBOL);
   m_editor.SetMarginWidth(MARGIN_FAULT, FAULT_MARGIN_PIXELS);

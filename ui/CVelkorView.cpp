@@ -1,5 +1,7 @@
 #include "ui/CVelkorView.h"
 
+#include <gtk/gtk.h>
+
 #include <string_view>
 
 #include <wx/fontdlg.h>
@@ -54,6 +56,7 @@ constexpr int TEXT_MARGIN_PIXELS = 4;
 // Tab stops every 32 dialog units: eight average characters.
 constexpr int TAB_WIDTH_CHARACTERS = 8;
 constexpr int DEFAULT_FONT_POINTS = 11;
+const char* const EDITOR_ACCESSIBLE_NAME = "程序编辑器";
 
 // Whether the editor will act on this key when its character comes, after
 // the key-down: typing, Enter, Tab, Backspace. Other keys (arrows, Page
@@ -148,7 +151,11 @@ void CVelkorView::SetUpEditor() {
   wxFont font;
   if (saved.empty() || !font.SetNativeFontInfo(U8(saved)) || !font.IsOk()) font = DefaultEditorFont();
   SetEditorFont(font);
-  SetName(U8("程序编辑器"));
+  // The control draws its text itself: a screen reader knows it by this name.
+  if (AtkObject* accessible = gtk_widget_get_accessible(GetHandle())) {
+    atk_object_set_name(accessible, EDITOR_ACCESSIBLE_NAME);
+    atk_object_set_role(accessible, ATK_ROLE_TEXT);
+  }
 }
 
 wxFont CVelkorView::DefaultEditorFont() {
