@@ -17,6 +17,7 @@
 #include "common/Messages.h"
 #include "common/OptionTable.h"
 #include "files/RegisterFile.h"
+#include "files/RegisterValue.h"
 
 namespace velkor::cli {
 
@@ -25,8 +26,6 @@ namespace {
 // The controller holds registers S0000 to S4095 and a parameter download
 // sends exactly those, so numbers beyond them are refused on the command line.
 constexpr int REGS_HIGHEST_REGISTER = MIN_REGISTER_LINES - 1;
-// The register editor lets a value have at most this many characters.
-constexpr std::size_t REGS_MAX_VALUE_LENGTH = 9;
 // More digits than this cannot be a register number, and must not overflow.
 constexpr std::size_t REGS_MAX_NUMBER_DIGITS = 9;
 
@@ -39,7 +38,8 @@ const char* const REGS_USAGE =
     "                                          (default: every register line the file holds);\n"
     "                                          --json: one object {\"S0000\": \"value\", ...}\n"
     "velkor regs set FILE Sn=VALUE ...         change registers S0..S4095, page by page;\n"
-    "                                          a VALUE has at most 9 characters";
+    "                                          a VALUE has at most 9 characters, each one GBK\n"
+    "                                          can hold (the file keeps values in GBK)";
 
 int Usage(const std::string& problem) { return UsageError("regs", problem); }
 
@@ -155,19 +155,21 @@ bool ParseAssignments(const std::vector<std::string>& args, PageChanges& changes
       Usage("not an assignment Sn=VALUE with n from 0 to 4095: " + assignment);
       return false;
     }
-    std::string value = assignment.substr(equals + 1);
-    if (value.size() > REGS_MAX_VALUE_LENGTH) {
-      std::fprintf(stderr, "velkor regs: the value of %s is longer than 9 characters: %s\n",
-                   RegisterName(*number).c_str(), value.c_str());
-      return false;
-    }
+    const std::string value = assignment.substr(equals + 1);
     // A line end inside a value would split the register's line in two and
     // shift every register after it.
     if (value.find_first_of("\r\n") != std::string::npos) {
       std::fprintf(stderr, "velkor regs: the value of %s holds a line break\n", RegisterName(*number).c_str());
       return false;
     }
-    changes[*number / REGISTERS_PER_PAGE * REGISTERS_PER_PAGE][*number % REGISTERS_PER_PAGE] = value;
+    // The value as the register dialog would take it: GBK in the file.
+    RegisterValueInput input = TakeRegisterValue(value);
+    if (!input.Ok()) {
+      std::fprintf(stderr, "velkor regs: %s=%s: %s\n", RegisterName(*number).c_str(), value.c_str(),
+                   input.refusal.c_str());
+      return false;
+    }
+    changes[*number / REGISTERS_PER_PAGE * REGISTERS_PER_PAGE][*number % REGISTERS_PER_PAGE] = std::move(input.bytes);
   }
   return true;
 }
