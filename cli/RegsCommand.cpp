@@ -1,7 +1,6 @@
 // velkor regs: make, list and change register files from the shell, through
 // the same four operations the register editor uses.
 
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -13,6 +12,7 @@
 
 #include "cli/Command.h"
 #include "cli/Json.h"
+#include "cli/StopSignals.h"
 #include "common/Gbk.h"
 #include "common/Messages.h"
 #include "common/OptionTable.h"
@@ -141,9 +141,6 @@ int RunGet(const std::vector<std::string>& args, JsonRegisters* json) {
 
 // Slot values to set, by page start, each page in ascending order.
 using PageChanges = std::map<std::int64_t, std::map<int, std::string>>;
-// A shell reports a program ended by signal n as 128 + n; one that stops
-// itself cleanly on that signal says the same.
-constexpr int EXIT_SIGNAL_BASE = 128;
 
 bool ParseAssignments(const std::vector<std::string>& args, PageChanges& changes) {
   for (std::size_t i = 2; i < args.size(); ++i) {
@@ -174,34 +171,6 @@ bool ParseAssignments(const std::vector<std::string>& args, PageChanges& changes
   return true;
 }
 
-volatile std::sig_atomic_t g_nStopSignal = 0;
-
-extern "C" void NoteStopSignal(int signal) { g_nStopSignal = signal; }
-
-// SIGINT and SIGTERM end a set between two pages: the page being written is
-// finished (it is replaced whole or not at all), no later one is begun.
-// Without SA_RESTART, so that a wait for another writer's lock ends too.
-class CStopBetweenPages {
- public:
-  CStopBetweenPages() {
-    struct sigaction action {};
-    action.sa_handler = NoteStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) sigaction(STOP_SIGNALS[i], &action, &m_previous[i]);
-  }
-  ~CStopBetweenPages() {
-    for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) sigaction(STOP_SIGNALS[i], &m_previous[i], nullptr);
-  }
-  CStopBetweenPages(const CStopBetweenPages&) = delete;
-  CStopBetweenPages& operator=(const CStopBetweenPages&) = delete;
-
-  int Signal() const { return g_nStopSignal; }
-
- private:
-  static constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM};
-  struct sigaction m_previous[std::size(STOP_SIGNALS)] {};
-};
-
 // Page starts as "S0000 to S0047, S0096 to S0119": neighbouring pages joined.
 std::string PageRanges(const std::vector<std::int64_t>& pageStarts) {
   std::string text;
@@ -231,17 +200,18 @@ int RunSet(const std::vector<std::string>& args) {
   CRegisterFile file;
   if (!CheckRegisterFile(file, args[1])) return EXIT_BAD_INPUT;
 
-  CStopBetweenPages stop;
+  // A stop signal ends a set between two pages: the page being written is
+  // finished (it is replaced whole or not at all), no later one is begun.
+  CatchStopSignals(SecondStop::NOTED);
   std::size_t pagesSaved = 0;
   for (const auto& [pageStart, slots] : changes) {
-    if (stop.Signal()) return ReportInterrupted(stop.Signal(), changes, pagesSaved);
+    if (StopSignal()) return ReportInterrupted(StopSignal(), changes, pagesSaved);
     velkor::PageChanges values;
     for (const auto& [slot, value] : slots) values[slot] = value;
     // The header is checked again on the very file that is rewritten, under
     // its lock: the file may have been swapped since the check above.
     RegisterFileResult result = file.UpdatePage(args[1], pageStart, values, true);
-    if (stop.Signal()) return result.Ok() ? ReportInterrupted(stop.Signal(), changes, pagesSaved + 1)
-                                          : ReportInterrupted(stop.Signal(), changes, pagesSaved);
+    if (StopSignal()) return ReportInterrupted(StopSignal(), changes, result.Ok() ? pagesSaved + 1 : pagesSaved);
     if (result.nStatus == REGFILE_NOT_REGISTER_FILE) {
       std::fprintf(stderr, "%s\n", MSG_NOT_REGISTER_FILE);
       return EXIT_BAD_INPUT;

@@ -1,8 +1,8 @@
 #pragma once
 // The editor view: a multi-line edit control that holds the program text, and
 // the hub from which the tool and controller commands open their dialogs. It
-// owns those dialogs, the connection flag and the 500 ms link timer, and shows
-// the caret's row in the status bar.
+// owns those dialogs, the controller session and the 500 ms timer that ticks
+// it, and shows the caret's row in the status bar.
 
 #include <cstdint>
 #include <string>
@@ -17,7 +17,7 @@
 #include "ui/CMessageDlg.h"
 #include "ui/CTranslateDlg.h"
 // The controller link.
-#include "link/Connection.h"
+#include "link/ControllerSession.h"
 #include "ui/CDownByteDlg.h"
 #include "ui/CDownParDlg.h"
 #include "ui/CDownProDlg.h"
@@ -56,6 +56,8 @@ class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
   // A message box with the program's title; the info window keeps the text.
   void ShowMessage(const std::string& text) override;
   void NoteDetail(const std::string& text) override;
+  // The reason goes below the message in the box, which stays as it is.
+  void ShowMessageWithReason(const std::string& text, const std::string& reason) override;
 
   bool IsLinkTimerRunning() const { return m_timer.IsRunning(); }
 
@@ -67,19 +69,15 @@ class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
   CSetParDlg m_dlgSetPar;
   CSetByteDlg m_dlgSetByte;
 
-  // The controller link. The settings dialog owns the one serial port; the
-  // connection's flag, tick count and handshake byte are reachable under
-  // the view's own names. Declared in this order so that the port outlives
-  // everything that points to it.
+  // The controller link: the session owns the port, its settings, the
+  // handshake and the running download, and says which commands are
+  // possible; the view hands the commands on. Declared first so that it
+  // outlives the dialogs that use it.
+  velkor::CControllerSession m_session{*this};
   CDownByteDlg m_dlgDownByte{*this};
   CDownParDlg m_dlgDownPar{*this};
   CDownProDlg m_dlgDownPro{*this};
-  CSetSeriesDlg m_dlgSetSeries;
-  velkor::CSerialPort* m_pSerial = m_dlgSetSeries.m_pSerial;
-  velkor::CControllerConnection m_connection{m_pSerial, *this};
-  bool& m_bConnected = m_connection.m_bConnected;
-  std::uint32_t& m_nTickCount = m_connection.m_nTickCount;
-  std::uint8_t& m_byLink = m_connection.m_byLink;
+  CSetSeriesDlg m_dlgSetSeries{m_session};
 
  private:
   // The controller link's commands and its timer.
@@ -111,7 +109,6 @@ class CVelkorView : public wxTextCtrl, public velkor::IMessageSink {
   void OnSize(wxSizeEvent& event);
 
   void SetLineNumberText(int row);
-  void ShowMessageWithReason(const std::string& text, const std::string& reason);
   // Writes `text` into the status bar's message pane.
   void ShowStatus(const char* text);
   void ShowFaultyLine();
