@@ -207,17 +207,14 @@ void CVelkorApp::LoadResources() {
 }
 
 wxString CVelkorApp::ResourcePath(const wxString& name) {
-  const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
-  const wxString candidates[] = {
-      program.GetPath() + "/../share/velkorpc/" + name,
-      wxString::FromUTF8(VELKOR_RES_DIR) + "/" + name,
-  };
-  for (const wxString& candidate : candidates) {
-    if (wxFileName::FileExists(candidate)) {
-      wxFileName found(candidate);
-      found.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-      return found.GetFullPath();
-    }
+  // <prefix>/bin/VelkorPC finds <prefix>/share/velkorpc one folder up; a
+  // program or test in the build tree finds <build>/share/velkorpc a few up.
+  constexpr int FOLDERS_UP = 4;
+  wxFileName folder(wxStandardPaths::Get().GetExecutablePath());
+  for (int up = 0; up < FOLDERS_UP && folder.GetDirCount() > 0; ++up) {
+    folder.RemoveLastDir();
+    const wxFileName candidate(folder.GetPath() + "/share/velkorpc/" + name);
+    if (candidate.FileExists()) return candidate.GetFullPath();
   }
   return wxEmptyString;
 }
