@@ -12,8 +12,7 @@
 #include "cli/Console.h"
 #include "cli/StopSignals.h"
 #include "common/OptionTable.h"
-#include "link/Connection.h"
-#include "link/TickLoop.h"
+#include "link/ControllerSession.h"
 
 namespace velkor::cli {
 
@@ -61,14 +60,13 @@ int RunConnect(const std::vector<std::string>& args) {
   if (portName.empty()) return Usage("say which port: --port COMn or a device path");
 
   CConsoleMessageSink messages;
-  CSerialPort port;
-  port.m_nBaud = baud;
-  CControllerConnection connection(&port, messages);
+  CControllerSession session(messages);
+  session.ChooseSettings(portName, baud);
   CatchStopSignals();
-  const bool answered = ConnectAndWait(connection, portName, StopRequested);
-  if (StopRequested()) return StopConnecting(port);
+  const bool answered = session.ConnectAndWait(portName, StopRequested);
+  if (StopRequested()) return StopSession(session);
   if (!answered) return EXIT_FAILED;
-  connection.Disconnect();
+  session.Disconnect();
   std::printf("controller answered on %s\n", portName.c_str());
   return EXIT_OK;
 }

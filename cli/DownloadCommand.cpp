@@ -15,11 +15,10 @@
 #include "cli/DownloadChecks.h"
 #include "cli/StopSignals.h"
 #include "common/OptionTable.h"
-#include "link/Connection.h"
+#include "link/ControllerSession.h"
 #include "link/ParamDownload.h"
 #include "link/ProgramDownload.h"
 #include "link/ScreenDownload.h"
-#include "link/TickLoop.h"
 
 namespace velkor::cli {
 
@@ -250,26 +249,21 @@ int RunDownload(const std::vector<std::string>& args) {
 
   std::unique_ptr<ISerialDevice> device = MakePosixSerialDevice();
   if (options.trace) device = std::make_unique<CTracingSerialDevice>(std::move(device));
-  CSerialPort port(std::move(device));
-  port.m_nBaud = options.baud;
-  CControllerConnection connection(&port, messages);
+  CControllerSession session(messages, std::move(device));
+  session.ChooseSettings(options.port, options.baud);
   CatchStopSignals();
-  bool connected = ConnectAndWait(connection, options.port, StopRequested);
-  if (StopRequested()) return StopConnecting(port);
+  bool connected = session.ConnectAndWait(options.port, StopRequested);
+  if (StopRequested()) return StopSession(session);
   if (!connected) return EXIT_FAILED;
 
-  transfer->m_pSerial = &port;
-  if (!transfer->Start()) {
-    connection.Disconnect();
+  if (!session.StartTransfer(*transfer)) {
+    session.Disconnect();
     return EXIT_BAD_INPUT;
   }
-  RunTransfer(*transfer, port, options.fast, StopRequested);
-  if (StopRequested() && transfer->IsRunning()) {
-    transfer->Abandon();
-    return ReportStopped();
-  }
+  session.RunTransfer(options.fast, StopRequested);
+  if (StopRequested() && session.IsTransferring()) return StopSession(session);
   if (!transfer->Succeeded()) return EXIT_FAILED;  // the port is already closed
-  connection.Disconnect();
+  session.Disconnect();
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
   messages.ShowMessage(SummaryLine(target, blocks, took.count()));
   return EXIT_OK;

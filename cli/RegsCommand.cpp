@@ -1,7 +1,6 @@
 // velkor regs: make, list and change register files from the shell, through
 // the same four operations the register editor uses.
 
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -13,10 +12,12 @@
 
 #include "cli/Command.h"
 #include "cli/Json.h"
+#include "cli/StopSignals.h"
 #include "common/Gbk.h"
 #include "common/Messages.h"
 #include "common/OptionTable.h"
 #include "files/RegisterFile.h"
+#include "files/RegisterValue.h"
 
 namespace velkor::cli {
 
@@ -25,8 +26,6 @@ namespace {
 // The controller holds registers S0000 to S4095 and a parameter download
 // sends exactly those, so numbers beyond them are refused on the command line.
 constexpr int REGS_HIGHEST_REGISTER = MIN_REGISTER_LINES - 1;
-// The register editor lets a value have at most this many characters.
-constexpr std::size_t REGS_MAX_VALUE_LENGTH = 9;
 // More digits than this cannot be a register number, and must not overflow.
 constexpr std::size_t REGS_MAX_NUMBER_DIGITS = 9;
 
@@ -39,7 +38,8 @@ const char* const REGS_USAGE =
     "                                          (default: every register line the file holds);\n"
     "                                          --json: one object {\"S0000\": \"value\", ...}\n"
     "velkor regs set FILE Sn=VALUE ...         change registers S0..S4095, page by page;\n"
-    "                                          a VALUE has at most 9 characters";
+    "                                          a VALUE has at most 9 characters, each one GBK\n"
+    "                                          can hold (the file keeps values in GBK)";
 
 int Usage(const std::string& problem) { return UsageError("regs", problem); }
 
@@ -141,9 +141,6 @@ int RunGet(const std::vector<std::string>& args, JsonRegisters* json) {
 
 // Slot values to set, by page start, each page in ascending order.
 using PageChanges = std::map<std::int64_t, std::map<int, std::string>>;
-// A shell reports a program ended by signal n as 128 + n; one that stops
-// itself cleanly on that signal says the same.
-constexpr int EXIT_SIGNAL_BASE = 128;
 
 bool ParseAssignments(const std::vector<std::string>& args, PageChanges& changes) {
   for (std::size_t i = 2; i < args.size(); ++i) {
@@ -155,50 +152,24 @@ bool ParseAssignments(const std::vector<std::string>& args, PageChanges& changes
       Usage("not an assignment Sn=VALUE with n from 0 to 4095: " + assignment);
       return false;
     }
-    std::string value = assignment.substr(equals + 1);
-    if (value.size() > REGS_MAX_VALUE_LENGTH) {
-      std::fprintf(stderr, "velkor regs: the value of %s is longer than 9 characters: %s\n",
-                   RegisterName(*number).c_str(), value.c_str());
-      return false;
-    }
+    const std::string value = assignment.substr(equals + 1);
     // A line end inside a value would split the register's line in two and
     // shift every register after it.
     if (value.find_first_of("\r\n") != std::string::npos) {
       std::fprintf(stderr, "velkor regs: the value of %s holds a line break\n", RegisterName(*number).c_str());
       return false;
     }
-    changes[*number / REGISTERS_PER_PAGE * REGISTERS_PER_PAGE][*number % REGISTERS_PER_PAGE] = value;
+    // The value as the register dialog would take it: GBK in the file.
+    RegisterValueInput input = TakeRegisterValue(value);
+    if (!input.Ok()) {
+      std::fprintf(stderr, "velkor regs: %s=%s: %s\n", RegisterName(*number).c_str(), value.c_str(),
+                   input.refusal.c_str());
+      return false;
+    }
+    changes[*number / REGISTERS_PER_PAGE * REGISTERS_PER_PAGE][*number % REGISTERS_PER_PAGE] = std::move(input.bytes);
   }
   return true;
 }
-
-volatile std::sig_atomic_t g_nStopSignal = 0;
-
-extern "C" void NoteStopSignal(int signal) { g_nStopSignal = signal; }
-
-// SIGINT and SIGTERM end a set between two pages: the page being written is
-// finished (it is replaced whole or not at all), no later one is begun.
-// Without SA_RESTART, so that a wait for another writer's lock ends too.
-class CStopBetweenPages {
- public:
-  CStopBetweenPages() {
-    struct sigaction action {};
-    action.sa_handler = NoteStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) sigaction(STOP_SIGNALS[i], &action, &m_previous[i]);
-  }
-  ~CStopBetweenPages() {
-    for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) sigaction(STOP_SIGNALS[i], &m_previous[i], nullptr);
-  }
-  CStopBetweenPages(const CStopBetweenPages&) = delete;
-  CStopBetweenPages& operator=(const CStopBetweenPages&) = delete;
-
-  int Signal() const { return g_nStopSignal; }
-
- private:
-  static constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM};
-  struct sigaction m_previous[std::size(STOP_SIGNALS)] {};
-};
 
 // Page starts as "S0000 to S0047, S0096 to S0119": neighbouring pages joined.
 std::string PageRanges(const std::vector<std::int64_t>& pageStarts) {
@@ -229,17 +200,18 @@ int RunSet(const std::vector<std::string>& args) {
   CRegisterFile file;
   if (!CheckRegisterFile(file, args[1])) return EXIT_BAD_INPUT;
 
-  CStopBetweenPages stop;
+  // A stop signal ends a set between two pages: the page being written is
+  // finished (it is replaced whole or not at all), no later one is begun.
+  CatchStopSignals(SecondStop::NOTED);
   std::size_t pagesSaved = 0;
   for (const auto& [pageStart, slots] : changes) {
-    if (stop.Signal()) return ReportInterrupted(stop.Signal(), changes, pagesSaved);
+    if (StopSignal()) return ReportInterrupted(StopSignal(), changes, pagesSaved);
     velkor::PageChanges values;
     for (const auto& [slot, value] : slots) values[slot] = value;
     // The header is checked again on the very file that is rewritten, under
     // its lock: the file may have been swapped since the check above.
     RegisterFileResult result = file.UpdatePage(args[1], pageStart, values, true);
-    if (stop.Signal()) return result.Ok() ? ReportInterrupted(stop.Signal(), changes, pagesSaved + 1)
-                                          : ReportInterrupted(stop.Signal(), changes, pagesSaved);
+    if (StopSignal()) return ReportInterrupted(StopSignal(), changes, result.Ok() ? pagesSaved + 1 : pagesSaved);
     if (result.nStatus == REGFILE_NOT_REGISTER_FILE) {
       std::fprintf(stderr, "%s\n", MSG_NOT_REGISTER_FILE);
       return EXIT_BAD_INPUT;

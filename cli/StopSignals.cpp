@@ -8,33 +8,32 @@ namespace velkor::cli {
 
 namespace {
 
-volatile sig_atomic_t g_stopRequested = 0;
+volatile sig_atomic_t g_stopSignal = 0;
 
-void OnStopSignal(int) { g_stopRequested = 1; }
+void OnStopSignal(int signal) { g_stopSignal = signal; }
 
 }  // namespace
 
-void CatchStopSignals() {
+void CatchStopSignals(SecondStop second) {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  // No SA_RESTART, so a wait in progress ends with EINTR; SA_RESETHAND, so
-  // a second signal is not held up by a port that will not close.
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = second == SecondStop::ENDS_PROGRAM ? SA_RESETHAND : 0;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
 
-bool StopRequested() { return g_stopRequested != 0; }
+int StopSignal() { return g_stopSignal; }
+
+bool StopRequested() { return g_stopSignal != 0; }
 
 int ReportStopped() {
   std::fputs("velkor: stopped by a signal; the port is closed\n", stderr);
   return EXIT_INTERRUPTED;
 }
 
-int StopConnecting(CSerialPort& port) {
-  port.m_nLinkState = LINK_IDLE;
-  port.Close();
+int StopSession(CControllerSession& session) {
+  session.Stop();
   return ReportStopped();
 }
 

@@ -25,6 +25,8 @@ bool IsOptionWord(std::string_view word, OptionWords unknownWords) {
       return word.starts_with('-');
     case OptionWords::EVERY_WORD:
       return true;
+    case OptionWords::NONE:
+      return false;
   }
   return true;
 }

@@ -60,6 +60,7 @@ enum class OptionWords {
   DASH,         // "-x" and "--x"; a lone "-" is an operand
   ANY_DASH,     // every word starting with '-', a lone "-" included
   EVERY_WORD,   // no operands at all
+  NONE,         // every word not in the table is an operand, for the caller to judge
 };
 
 struct OptionTable {

@@ -16,6 +16,12 @@ class IMessageSink {
   // Background for the last message (for example why a port did not open);
   // kept for whoever wants to read it, never shown in place of the message.
   virtual void NoteDetail(const std::string& text) { (void)text; }
+  // A message and why it came about, where the user should see both; the
+  // reason is the message's detail wherever there is no room below it.
+  virtual void ShowMessageWithReason(const std::string& text, const std::string& reason) {
+    ShowMessage(text);
+    NoteDetail(reason);
+  }
 };
 
 class IProgressSink {

@@ -9,7 +9,7 @@ void CControllerConnection::Connect() { Connect("COM" + std::to_string(m_pSerial
 
 void CControllerConnection::Connect(const std::string& portName) {
   if (m_pSerial->Open(portName, m_pSerial->m_nBaud)) {
-    m_pSerial->m_nLinkState = LINK_WAIT_ANSWER;
+    m_pSerial->SetLinkState(LINK_WAIT_ANSWER);
     m_nTickCount = 0;
     m_byLink = wire::CONNECT;
     m_pSerial->Write(&m_byLink, 1);
@@ -22,7 +22,7 @@ void CControllerConnection::Connect(const std::string& portName) {
 
 void CControllerConnection::Tick() {
   ++m_nTickCount;
-  switch (m_pSerial->m_nLinkState) {
+  switch (m_pSerial->LinkState()) {
     case LINK_IDLE:
       // A download that gave up closed the port and left the link idle.
       m_bConnected = false;
@@ -48,12 +48,12 @@ void CControllerConnection::WaitForAnswer() {
   // Any other byte is line noise or a late answer to something else.
   if (m_byLink == wire::CONNECT) {
     m_bConnected = true;
-    m_pSerial->m_nLinkState = LINK_CONNECTED;
+    m_pSerial->SetLinkState(LINK_CONNECTED);
   }
 }
 
 void CControllerConnection::GiveUp() {
-  m_pSerial->m_nLinkState = LINK_IDLE;
+  m_pSerial->SetLinkState(LINK_IDLE);
   m_nTickCount = 0;
   m_bConnected = false;
   m_sink.ShowMessage(MSG_CONNECT_FAILED);

@@ -1,5 +1,6 @@
 #pragma once
-// CControllerConnection: the view's side of the link to the controller.
+// CControllerConnection: the connection handshake, as the controller session
+// (link/ControllerSession.h) runs it.
 //
 // Connect opens the shared port and sends the connect byte; Tick(), called
 // every TICK_PERIOD_MS by whoever owns a timer (the view's window timer, the

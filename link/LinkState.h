@@ -1,7 +1,7 @@
 #pragma once
-// Where the conversation with the controller stands. The view's link tick and
-// the download state machines share one port object and tell each other the
-// state through CSerialPort::m_nLinkState; only they write it.
+// Where the conversation with the controller stands. The handshake and the
+// download state machines share one port object and tell each other the
+// state through it (CSerialPort::LinkState); the session runs them both.
 
 namespace velkor {
 

@@ -13,13 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The number n of a "COMn" name, or 0 when the text is not of that form.
-int ComNumber(const std::string& name) {
-  if (name.size() < 4 || name.compare(0, 3, "COM") != 0) return 0;
-  for (std::size_t i = 3; i < name.size(); ++i)
-    if (name[i] < '0' || name[i] > '9') return 0;
-  return std::atoi(name.c_str() + 3);
-}
+constexpr std::string_view COM_PREFIX = "COM";
 
 // Start-up mappings of this process; only the UI thread's start-up writes it.
 std::map<std::string, std::string>& RunPortMap() {
@@ -58,8 +52,30 @@ bool IsAbsentUart(const std::string& name) {
 
 }  // namespace
 
+int ComPortNumber(std::string_view name) {
+  if (name.size() <= COM_PREFIX.size() || !name.starts_with(COM_PREFIX)) return 0;
+  const std::string_view digits = name.substr(COM_PREFIX.size());
+  if (digits.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  return std::atoi(std::string(digits).c_str());
+}
+
+int SettingsPortNumber(std::string_view portText) {
+  if (portText.size() <= COM_PREFIX.size()) return 0;
+  return std::atoi(std::string(portText.substr(COM_PREFIX.size())).c_str());
+}
+
+std::optional<std::pair<std::string, std::string>> ParsePortMapping(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  const std::string_view name = text.substr(0, equals);
+  const std::string_view device = text.substr(equals + 1);
+  const bool leadingZero = name.size() > COM_PREFIX.size() && name[COM_PREFIX.size()] == '0';
+  if (ComPortNumber(name) <= 0 || leadingZero || device.empty()) return std::nullopt;
+  return std::make_pair(std::string(name), std::string(device));
+}
+
 bool MapPortForRun(const std::string& comName, const std::string& device) {
-  if (ComNumber(comName) <= 0 || device.empty()) return false;
+  if (ComPortNumber(comName) <= 0 || device.empty()) return false;
   RunPortMap()[comName] = device;
   return true;
 }
@@ -67,7 +83,7 @@ bool MapPortForRun(const std::string& comName, const std::string& device) {
 void ForgetPortsMappedForRun() { RunPortMap().clear(); }
 
 std::string ResolvePortName(const std::string& portName) {
-  int n = ComNumber(portName);
+  int n = ComPortNumber(portName);
   if (n <= 0) return portName;
   if (auto mapped = RunPortMap().find(portName); mapped != RunPortMap().end()) return mapped->second;
   if (std::optional<std::string> configured = ConfiguredPort(portName)) return *configured;

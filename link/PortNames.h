@@ -6,9 +6,25 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velkor {
+
+// The number n of a port name "COMn" (only digits after "COM"), or 0 for any
+// other text, which names a device.
+int ComPortNumber(std::string_view name);
+
+// The number the serial settings take from the port text the user chose or
+// typed: atoi of what follows its first three characters, so "COM2" gives 2,
+// "COM10" 10, and a text of three characters or fewer 0.
+int SettingsPortNumber(std::string_view portText);
+
+// "COMn=DEVICE" as the desktop program's --port takes it: the name (n >= 1,
+// written without leading zeros, as the settings show it) and the device;
+// nothing when the text is not of that form or DEVICE is empty.
+std::optional<std::pair<std::string, std::string>> ParsePortMapping(std::string_view text);
 
 // "COMn" -> the device mapped for this run (MapPortForRun), else the [Ports]
 // entry COMn of the configuration file, else /dev/ttyS<n-1>; any other text

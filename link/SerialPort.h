@@ -3,9 +3,10 @@
 //
 // Written a byte at a time with a bounded wait per byte, read by polling
 // (BytesWaiting, then Read). It holds no protocol; the connection and the
-// downloads drive it. m_nLinkState is carried here so that the view and the
-// download state machines can see where the conversation stands; no
-// operation of this class touches it.
+// downloads drive it. The link state is carried here so that the handshake
+// and the transfers that share the port see where the conversation stands;
+// only they and the session that runs them set it, and no operation of this
+// class touches it.
 
 #include <cstdint>
 #include <memory>
@@ -49,14 +50,21 @@ class CSerialPort {
   // and stderr; empty after a successful Open.
   const std::string& LastOpenError() const { return m_strOpenError; }
   bool IsOpen() const { return m_bOpened; }
+  // Where the conversation stands (LinkState values); LINK_IDLE at first.
+  int LinkState() const { return m_nLinkState; }
 
   int m_nBaud = 9600;
   int m_nPort = 1;
-  int m_nLinkState = LINK_IDLE;
   bool m_bOpened = false;
 
  private:
+  friend class CControllerConnection;
+  friend class CTransfer;
+  friend class CControllerSession;
+  void SetLinkState(int state) { m_nLinkState = state; }
   bool OpenDevice(const std::string& path, int baud);
+
+  int m_nLinkState = LINK_IDLE;
 
   std::unique_ptr<ISerialDevice> m_device;
   std::string m_strOpenError;

@@ -105,7 +105,7 @@ bool ConnectAndWait(CControllerConnection& connection, const std::string& portNa
       CControllerConnection::TICK_PERIOD_MS,
       [&]() {
         connection.Tick();
-        return !connection.m_bConnected && connection.m_pSerial->m_nLinkState == LINK_WAIT_ANSWER;
+        return !connection.m_bConnected && connection.m_pSerial->LinkState() == LINK_WAIT_ANSWER;
       },
       stop);
   return connection.m_bConnected;

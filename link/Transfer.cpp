@@ -9,7 +9,7 @@
 namespace velkor {
 
 void CTransfer::SetLinkState(int state) {
-  if (m_pSerial) m_pSerial->m_nLinkState = state;
+  if (m_pSerial) m_pSerial->SetLinkState(state);
 }
 
 void CTransfer::BeginTransfer(std::uint8_t startByte, int progressRange) {

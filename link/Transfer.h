@@ -83,7 +83,7 @@ class CTransfer {
 
  protected:
   void ShowMessage(const std::string& text) { m_messages.ShowMessage(text); }
-  int LinkState() const { return m_pSerial ? m_pSerial->m_nLinkState : LINK_IDLE; }
+  int LinkState() const { return m_pSerial ? m_pSerial->LinkState() : LINK_IDLE; }
   void SetLinkState(int state);
 
   // Ticks of silence after which the transfer gives up in `state`

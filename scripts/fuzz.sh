@@ -17,24 +17,43 @@ TARGETS=(compiler object_reader register_file char_table bitmap sim_controller
 # Seconds of fuzzing per target in the regression step, after its seeds.
 REGRESS_SECONDS=20
 
-install_clang() {
-  local missing=()
-  for p in clang-14 libclang-rt-14-dev; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+# The first clang++ here that links a libFuzzer program: the plain name, then
+# the versioned ones, newest first. Prints its name; fails when none does.
+find_fuzzing_clang() {
+  local probe cxx
+  probe="$(mktemp -d)"
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe/probe.cpp"
+  for cxx in clang++ $(compgen -c clang++- | grep -E '^clang\+\+-[0-9]+$' | sort -u -t- -k2,2rn); do
+    command -v "$cxx" >/dev/null || continue
+    if "$cxx" -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
+      rm -rf "$probe"
+      echo "$cxx"
+      return 0
+    fi
   done
-  [ ${#missing[@]} -eq 0 ] && return
+  rm -rf "$probe"
+  return 1
+}
+
+# The distribution's clang and its runtime libraries (libFuzzer among them),
+# only when no clang here can build a fuzzer.
+install_clang() {
+  find_fuzzing_clang >/dev/null && return
   local sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends clang libclang-rt-dev
 }
 
 build() {
   bash scripts/install-deps.sh
   install_clang
-  CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_FUZZ=ON \
-    -DVELKOR_BUILD_GUI=OFF -DVELKOR_BUILD_BENCH=OFF >/dev/null
+  local cxx
+  cxx="$(find_fuzzing_clang)" || { echo "fuzz.sh: no clang here links libFuzzer (-fsanitize=fuzzer)" >&2; exit 1; }
+  echo "== building the fuzz targets with $cxx"
+  CC="${cxx/clang++/clang}" CXX="$cxx" cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_FUZZ=ON \
+    -DVELKOR_BUILD_GUI=OFF -DVELKOR_BUILD_TESTS=OFF -DVELKOR_BUILD_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$(nproc)" --target fuzzers
 }
 

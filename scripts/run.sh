@@ -16,10 +16,15 @@ if [ "${1:-}" = "--hardware" ]; then
 fi
 
 bash scripts/install-deps.sh
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build build -j "$(nproc)" --target VelkorPC velkor velkor-sim
+# Configured once; after that the build itself configures again when a
+# CMakeLists.txt or a source folder changed, and a start with nothing to
+# rebuild goes straight to the program.
+if [ ! -f build/CMakeCache.txt ]; then
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+fi
+cmake --build build -j "$(nproc)" --target VelkorPC velkor velkor-sim >/dev/null
 
 if $hardware; then
   exec build/ui/VelkorPC "$@"

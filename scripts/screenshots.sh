@@ -14,23 +14,59 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Every wait below is for something to be on the screen (or gone from it),
+# at most WAIT_SECONDS, never a guess at how long it takes.
+WAIT_SECONDS=10
+
+# wait_until COMMAND...: runs COMMAND until it succeeds; fails after WAIT_SECONDS.
+wait_until() {
+  local end=$((SECONDS + WAIT_SECONDS))
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$end" ] || { echo "screenshots.sh: gave up waiting for: $*" >&2; return 1; }
+    sleep 0.05
+  done
+}
+
+# Whether a window named exactly NAME is on the screen.
+window_shown() { xdotool search --onlyvisible --name "^$1\$" | grep -q .; }
+window_gone() { ! window_shown "$1"; }
+
+# Whether program PID shows a window without a name: the start-up picture.
+splash_shown() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    [ -z "$(xdotool getwindowname "$id" 2>/dev/null)" ] && return 0
+  done
+  return 1
+}
+splash_gone() { ! splash_shown "$1"; }
+
+# Whether the window manager has taken over the display.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+# The id of the window named exactly NAME, once it is on the screen.
+window_id() {
+  wait_until window_shown "$1"
+  xdotool search --onlyvisible --name "^$1\$" | head -1
+}
+
 # The start-up picture and the main window, then the compile dialog (F8).
 main_window() {
   local program="$1" out="$2"
   "$program" examples/blink.qzc &
   local pid=$!
-  sleep 0.8
+  wait_until splash_shown "$pid"
   import -window root "$out/splash.png"
-  sleep 2.5   # the picture goes after 2000 ms
-  import -window root "$out/main.png"
   local window
-  window="$(xdotool search --sync --name 'blink.qzc - VelkorPC' | head -1)"
+  window="$(window_id 'blink.qzc - VelkorPC')"
+  wait_until splash_gone "$pid"   # the picture goes after 2000 ms
+  import -window root "$out/main.png"
   xdotool windowfocus "$window"
   xdotool key F8
-  sleep 1
+  wait_until window_shown 程序编译
   import -window root "$out/compile-dialog.png"
   xdotool key Escape
-  sleep 0.3
+  wait_until window_gone 程序编译
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 }
@@ -39,26 +75,30 @@ main_window() {
 # 串口设置, then 连接控制器) and opens 下载程序, the first enabled item after
 # 串口设置 once connected.
 connected() {
-  local program="$1" out="$2" sim link="$out/.sim-link"
+  local program="$1" out="$2" sim link="$out/.sim-link" log="$out/.sim-log"
   build_dir="$(dirname "$(dirname "$program")")"
-  "$build_dir/sim/velkor-sim" --link "$link" >/dev/null &
+  rm -f "$log"
+  "$build_dir/sim/velkor-sim" --link "$link" --log "$log" >/dev/null &
   sim=$!
-  sleep 0.5
+  wait_until test -e "$link"
   "$program" -Embedding --port "COM1=$link" examples/blink.qzc &
   local pid=$!
   local window
-  window="$(xdotool search --sync --name 'blink.qzc - VelkorPC' | head -1)"
+  window="$(window_id 'blink.qzc - VelkorPC')"
   xdotool windowfocus "$window"
-  sleep 0.5
   xdotool key alt+l Down Return
-  sleep 1.5
+  # The controller's answer to the connect byte; the view's 500 ms link
+  # timer turns it into the connected state at its next tick.
+  wait_until grep -q '^out 01' "$log"
+  sleep 0.6
   xdotool key alt+l Down Return
-  sleep 1
+  wait_until window_shown 下载程序
   import -window root "$out/download-program.png"
   xdotool key Escape
-  sleep 0.3
+  wait_until window_gone 下载程序
   kill "$pid" "$sim"
   wait "$pid" "$sim" 2>/dev/null || true
+  rm -f "$log"
 }
 
 # Runs inside the virtual display: scripts/screenshots.sh --inside PROGRAM SCREENS OUT
@@ -70,7 +110,7 @@ inner() {
   "$screens" "$out/bare" examples/blink.qzc
   openbox --sm-disable &
   local wm=$!
-  sleep 1
+  wait_until wm_running
   main_window "$program" "$out/wm"
   "$screens" "$out/wm" examples/blink.qzc
   kill "$wm"

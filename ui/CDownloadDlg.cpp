@@ -48,11 +48,10 @@ void CDownloadDlg::OnBrowse(wxCommandEvent&) {
 void CDownloadDlg::OnStart(wxCommandEvent&) {
   TransferFromControls();
   velkor::CTransfer& transfer = Transfer();
-  transfer.m_pSerial = m_pSerial;
-  if (transfer.Start()) m_timer.Start(transfer.TickPeriodMs());
+  if (m_pSession->StartTransfer(transfer)) m_timer.Start(transfer.TickPeriodMs());
 }
 
-void CDownloadDlg::OnTick(wxTimerEvent&) { Transfer().Tick(); }
+void CDownloadDlg::OnTick(wxTimerEvent&) { m_pSession->TickTransfer(); }
 
 // Hiding a modal dialog ends its modal run, so the hidden dialog's transfer
 // runs in a loop of its own, with the rest of the program locked as the

@@ -14,7 +14,7 @@
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 
-#include "link/Transfer.h"
+#include "link/ControllerSession.h"
 #include "ui/CProcessDlg.h"
 
 class CDownloadDlg : public velkor::ITransferHost {
@@ -27,14 +27,14 @@ class CDownloadDlg : public velkor::ITransferHost {
 
   // Runs the dialog over `parent` until it is cancelled (wxID_CANCEL) or its
   // transfer has ended: wxID_OK after the end byte, wxID_CANCEL after a
-  // time-out. m_pSerial must be set first.
+  // time-out. m_pSession must be set first.
   int DoModal(wxWindow* parent);
 
   // The window while the dialog runs (also while it is hidden), else null.
   wxDialog* GetWindow() const { return m_pWnd; }
   bool IsTransferring() const { return m_pLoop != nullptr; }
 
-  velkor::CSerialPort* m_pSerial = nullptr;  // the shared port, set by the view before each run
+  velkor::CControllerSession* m_pSession = nullptr;  // runs the transfer; set by the view before each run
   CProcessDlg m_dlgProgress;
 
  protected:

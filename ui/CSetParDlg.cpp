@@ -11,6 +11,7 @@
 #include "common/Gbk.h"
 #include "common/Messages.h"
 #include "common/Sinks.h"
+#include "files/RegisterValue.h"
 #include "ui/CCompactStyle.h"
 #include "ui/CFileChooser.h"
 #include "ui/Resource.h"
@@ -20,7 +21,6 @@ using velkor::ui::U8;
 namespace {
 const wxSize SET_PAR_DLG_SIZE(287, 205);  // dialog units
 const char* const REGISTER_FILTER = "KORVA Files(*.dat)|*.dat";
-const char* const MSG_NOT_GBK = "输入的字符GBK编码无法保存，请重新输入。";
 
 // File bytes as shown: GBK decoded; bytes that are not GBK one character each,
 // so that nothing is hidden.
@@ -87,24 +87,24 @@ bool CSetParDlg::Take() {
   for (int i = 0; i < velkor::REGISTERS_PER_PAGE; ++i) {
     const wxString text = ValueEdit(i)->GetValue();
     if (text == m_strShown[i]) continue;
-    if (auto bytes = velkor::Utf8ToGbk(text.utf8_string())) {
+    if (auto bytes = velkor::RegisterValueBytes(text.utf8_string())) {
       m_editor.m_strValue[i] = *bytes;
     } else if (rejected == nullptr) {
-      m_pMessages->ShowMessage(MSG_NOT_GBK);
+      m_pMessages->ShowMessage(velkor::MSG_NOT_GBK);
       rejected = ValueEdit(i);
     }
   }
   if (rejected == nullptr) {
-    int limit = NAME_LIMIT;
+    std::string tooLong = velkor::FillMessage(velkor::MSG_TOO_LONG, {std::to_string(NAME_LIMIT)});
     if (NameEdit(0)->GetValue().length() > static_cast<size_t>(NAME_LIMIT)) rejected = NameEdit(0);
     for (int i = 0; i < velkor::REGISTERS_PER_PAGE && rejected == nullptr; ++i) {
-      if (ValueEdit(i)->GetValue().length() > static_cast<size_t>(VALUE_LIMIT)) {
+      if (!velkor::RegisterValueFits(ValueEdit(i)->GetValue().utf8_string())) {
         rejected = ValueEdit(i);
-        limit = VALUE_LIMIT;
+        tooLong = velkor::RegisterValueTooLongMessage();
       }
     }
     if (rejected == nullptr) return true;
-    m_pMessages->ShowMessage(velkor::FillMessage(velkor::MSG_TOO_LONG, {std::to_string(limit)}));
+    m_pMessages->ShowMessage(tooLong);
   }
   rejected->SetFocus();
   rejected->SelectAll();

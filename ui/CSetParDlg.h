@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include "files/RegisterPageEditor.h"
+#include "files/RegisterValue.h"
 
 class wxTextCtrl;
 
@@ -21,7 +22,7 @@ class IMessageSink;
 class CSetParDlg {
  public:
   static constexpr int NAME_LIMIT = 5;   // characters the start edit takes
-  static constexpr int VALUE_LIMIT = 9;  // characters a value edit takes
+  static constexpr int VALUE_LIMIT = static_cast<int>(velkor::REGISTER_VALUE_LIMIT);  // characters a value edit takes
 
   // Runs the dialog modally over `parent`; messages go to `messages`.
   int DoModal(wxWindow* parent, velkor::IMessageSink& messages);

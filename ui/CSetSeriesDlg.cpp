@@ -40,15 +40,9 @@ void CSetSeriesDlg::TransferToControls() {
   if (auto* baud = XRCCTRL(*m_pWnd, "IDC_BAUD", wxChoice)) baud->SetStringSelection(m_strBaud);
 }
 
-int CSetSeriesDlg::PortNumber(const wxString& port) {
-  if (port.length() <= 3) return 0;
-  return std::atoi(port.Mid(3).utf8_string().c_str());
-}
-
 void CSetSeriesDlg::OnConfirm(wxCommandEvent&) {
   if (auto* port = XRCCTRL(*m_pWnd, "IDC_PORT", wxComboBox)) m_strPort = port->GetValue();
   if (auto* baud = XRCCTRL(*m_pWnd, "IDC_BAUD", wxChoice)) m_strBaud = baud->GetStringSelection();
   m_pWnd->EndModal(wxID_OK);
-  m_pSerial->m_nPort = PortNumber(m_strPort);
-  m_pSerial->m_nBaud = std::atoi(m_strBaud.utf8_string().c_str());
+  m_session.ChooseSettings(m_strPort.utf8_string(), std::atoi(m_strBaud.utf8_string().c_str()));
 }

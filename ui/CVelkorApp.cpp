@@ -1,6 +1,8 @@
 #include "ui/CVelkorApp.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -9,7 +11,8 @@
 #include <wx/stdpaths.h>
 #include <wx/xrc/xmlres.h>
 
-#include "link/SerialPort.h"
+#include "common/OptionTable.h"
+#include "link/PortNames.h"
 #include "ui/CMainFrame.h"
 #include "ui/CSingleInstance.h"
 #include "ui/CSplashWnd.h"
@@ -52,18 +55,35 @@ const char* const USAGE =
     "Exit status: 0 when the program ends or handed its file over, 1 when it\n"
     "could not start, 2 for wrong arguments.\n";
 
-// "COMn=DEVICE" into `options`, or the reason it is wrong.
-void AddPortMapping(const std::string& value, StartOptions& options) {
-  const std::size_t equals = value.find('=');
-  const std::string name = value.substr(0, equals);
-  const std::string device = equals == std::string::npos ? "" : value.substr(equals + 1);
-  bool comName = name.size() > 3 && name.compare(0, 3, "COM") == 0 && name[3] != '0';
-  for (std::size_t i = 3; comName && i < name.size(); ++i) comName = name[i] >= '0' && name[i] <= '9';
-  if (!comName || device.empty()) {
-    options.error = "VelkorPC: --port takes COMn=DEVICE, not '" + value + "'";
-    return;
+// The words the program knows besides the file; the shell's embedding
+// switches come in any case and with '/' as well, so the caller sorts them.
+// Any other word is skipped, as the shell may pass switches of its own.
+const velkor::OptionDef START_OPTIONS[] = {
+    velkor::ValueOption("--port").SayingWhenMissing("--port needs a value: COMn=DEVICE"),
+    velkor::FlagOption("--help"),
+    velkor::FlagOption("-h"),
+};
+
+constexpr std::string_view PORT_EQUALS = "--port=";
+
+// "COMn=DEVICE" into `options`; the reason it is wrong, or empty.
+std::string AddPortMapping(std::string_view value, StartOptions& options) {
+  std::optional<std::pair<std::string, std::string>> mapping = velkor::ParsePortMapping(value);
+  if (!mapping) return "--port takes COMn=DEVICE, not '" + std::string(value) + "'";
+  options.ports.push_back(std::move(*mapping));
+  return {};
+}
+
+// A word that is not in the table: the switch, --port=VALUE, the file.
+std::string TakeOperand(std::string_view word, StartOptions& options) {
+  if (IsEmbeddingSwitch(wxString::FromUTF8(word.data(), word.size()))) {
+    options.showSplash = false;
+  } else if (word.starts_with(PORT_EQUALS)) {
+    return AddPortMapping(word.substr(PORT_EQUALS.size()), options);
+  } else if (options.fileName.empty() && !word.starts_with('-')) {
+    options.fileName = wxString::FromUTF8(word.data(), word.size());
   }
-  options.ports.emplace_back(name, device);
+  return {};
 }
 
 }  // namespace
@@ -105,23 +125,14 @@ int CVelkorApp::OnRun() { return m_bHandedOver ? 0 : wxApp::OnRun(); }
 
 StartOptions CVelkorApp::ParseArguments(const std::vector<std::string>& arguments) {
   StartOptions options;
-  for (std::size_t i = 0; i < arguments.size() && options.error.empty(); ++i) {
-    const std::string& argument = arguments[i];
-    if (IsEmbeddingSwitch(wxString::FromUTF8(argument))) {
-      options.showSplash = false;
-    } else if (argument == "--help" || argument == "-h") {
-      options.help = true;
-    } else if (argument == "--port") {
-      if (i + 1 < arguments.size())
-        AddPortMapping(arguments[++i], options);
-      else
-        options.error = "VelkorPC: --port needs a value: COMn=DEVICE";
-    } else if (argument.rfind("--port=", 0) == 0) {
-      AddPortMapping(argument.substr(7), options);
-    } else if (options.fileName.empty() && argument.rfind("-", 0) != 0) {
-      options.fileName = wxString::FromUTF8(argument);
-    }
-  }
+  const std::string problem = velkor::ParseOptions(
+      arguments, {START_OPTIONS, velkor::OptionWords::NONE}, [&](const velkor::OptionWord& word) -> std::string {
+        if (word.option == nullptr) return TakeOperand(word.text, options);
+        if (word.option->name == "--port") return AddPortMapping(word.text, options);
+        options.help = true;
+        return {};
+      });
+  if (!problem.empty()) options.error = "VelkorPC: " + problem;
   return options;
 }
 
@@ -196,17 +207,14 @@ void CVelkorApp::LoadResources() {
 }
 
 wxString CVelkorApp::ResourcePath(const wxString& name) {
-  const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
-  const wxString candidates[] = {
-      program.GetPath() + "/../share/velkorpc/" + name,
-      wxString::FromUTF8(VELKOR_RES_DIR) + "/" + name,
-  };
-  for (const wxString& candidate : candidates) {
-    if (wxFileName::FileExists(candidate)) {
-      wxFileName found(candidate);
-      found.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-      return found.GetFullPath();
-    }
+  // <prefix>/bin/VelkorPC finds <prefix>/share/velkorpc one folder up; a
+  // program or test in the build tree finds <build>/share/velkorpc a few up.
+  constexpr int FOLDERS_UP = 4;
+  wxFileName folder(wxStandardPaths::Get().GetExecutablePath());
+  for (int up = 0; up < FOLDERS_UP && folder.GetDirCount() > 0; ++up) {
+    folder.RemoveLastDir();
+    const wxFileName candidate(folder.GetPath() + "/share/velkorpc/" + name);
+    if (candidate.FileExists()) return candidate.GetFullPath();
   }
   return wxEmptyString;
 }

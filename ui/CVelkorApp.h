@@ -60,8 +60,8 @@ class CVelkorApp : public wxApp {
   wxPrintData& GetPrintData();
 
   // Full path of a file of res/: beside an installed program
-  // (<prefix>/share/velkorpc), else in the source tree it was built from.
-  // Empty when neither has it.
+  // (<prefix>/share/velkorpc), else in the build tree's copy
+  // (<build>/share/velkorpc). Empty when neither has it.
   static wxString ResourcePath(const wxString& name);
 
  private:

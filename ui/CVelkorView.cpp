@@ -182,10 +182,11 @@ void CVelkorView::BindCommands() {
   Bind(wxEVT_MENU, &CVelkorView::OnInstructionHelp, this, ID_HELP_INSTRUCTIONS);
   // The enabling rules of the link commands; the commands themselves are
   // served by the link dialogs.
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!m_bConnected); }, ID_CONNECT);
-  for (int id : {ID_DOWN_PRO, ID_DOWN_PAR, ID_DOWN_BYTE, ID_DISCONNECT}) {
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_bConnected); }, id);
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_session.CanConnect()); }, ID_CONNECT);
+  for (int id : {ID_DOWN_PRO, ID_DOWN_PAR, ID_DOWN_BYTE}) {
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_session.CanDownload()); }, id);
   }
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_session.CanDisconnect()); }, ID_DISCONNECT);
   for (int id : {ID_SET_PAR, ID_LOAD_CUT}) {
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
   }
@@ -226,7 +227,7 @@ void CVelkorView::OnInitialUpdate() {
 
 void CVelkorView::OnUpdate() {
   m_timer.Start(LINK_TIMER_MILLISECONDS);
-  m_bConnected = false;
+  m_session.NewDocument();
 }
 
 std::string CVelkorView::GetEditorText() {
@@ -511,43 +512,26 @@ void CVelkorView::BindLinkCommands() {
   Bind(wxEVT_MENU, &CVelkorView::OnDisconnect, this, ID_DISCONNECT);
 }
 
-// Also while a download dialog runs: the link state tells the connection
-// that the port is the download's.
+// Also while a download dialog runs: the session leaves a running download
+// alone.
 void CVelkorView::OnLinkTimer(wxTimerEvent&) {
-  const bool wasConnected = m_bConnected;
-  const bool wasWaiting = m_pSerial->m_nLinkState == velkor::LINK_WAIT_ANSWER;
-  m_connection.Tick();
-  if (!wasConnected && m_bConnected) {
-    ShowStatus(U8(STATUS_CONNECTED));
-  } else if (wasConnected && !m_bConnected) {
-    ShowStatus(U8(STATUS_CONNECTION_LOST));  // a download found the controller silent
-  } else if (wasWaiting && m_pSerial->m_nLinkState == velkor::LINK_IDLE) {
-    ShowStatus(U8(STATUS_NO_ANSWER));
+  switch (m_session.Tick()) {
+    case velkor::LinkChange::ANSWERED: ShowStatus(U8(STATUS_CONNECTED)); break;
+    case velkor::LinkChange::LOST: ShowStatus(U8(STATUS_CONNECTION_LOST)); break;  // a download found the controller silent
+    case velkor::LinkChange::NO_ANSWER: ShowStatus(U8(STATUS_NO_ANSWER)); break;
+    case velkor::LinkChange::NONE: break;
   }
 }
 
 void CVelkorView::OnSetSeries(wxCommandEvent&) { m_dlgSetSeries.DoModal(wxGetTopLevelParent(this)); }
 
-void CVelkorView::OnConnect(wxCommandEvent&) {
-  const std::string portName = m_dlgSetSeries.m_strPort.utf8_string();
-  // The port to open is the one whose number the settings gave it; the
-  // message names it as the user wrote it. Once it is open the connection
-  // finds it open and only repeats the handshake.
-  if (!m_pSerial->Open(m_pSerial->m_nPort, m_pSerial->m_nBaud)) {
-    // The user wrote a COM name; the reason names the device it stands for.
-    ShowMessageWithReason(velkor::FillMessage(velkor::MSG_PORT_OPEN_FAILED, {portName}),
-                          portName + " → " + m_pSerial->LastOpenError());
-    m_bConnected = false;
-    return;
-  }
-  m_connection.Connect(portName);
-}
+void CVelkorView::OnConnect(wxCommandEvent&) { m_session.Connect(); }
 
 void CVelkorView::OnDownload(wxCommandEvent& event) {
   CDownloadDlg* dialog = event.GetId() == ID_DOWN_PRO   ? static_cast<CDownloadDlg*>(&m_dlgDownPro)
                          : event.GetId() == ID_DOWN_PAR ? static_cast<CDownloadDlg*>(&m_dlgDownPar)
                                                         : static_cast<CDownloadDlg*>(&m_dlgDownByte);
-  dialog->m_pSerial = m_pSerial;
+  dialog->m_pSession = &m_session;
   if (dialog->DoModal(wxGetTopLevelParent(this)) != wxID_OK) return;
   for (const DownloadStatus& status : DOWNLOAD_STATUSES) {
     if (status.id == event.GetId()) ShowStatus(U8(status.done));
@@ -555,6 +539,6 @@ void CVelkorView::OnDownload(wxCommandEvent& event) {
 }
 
 void CVelkorView::OnDisconnect(wxCommandEvent&) {
-  m_connection.Disconnect();
+  m_session.Disconnect();
   ShowStatus(U8(STATUS_DISCONNECTED));
 }

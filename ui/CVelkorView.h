@@ -2,8 +2,8 @@
 // The editor view: a programmer's editor (wx's styled text control) that
 // holds the program text and shows it as the compiler sees it, and the hub
 // from which the tool and controller commands open their dialogs. It owns
-// those dialogs, the connection flag and the 500 ms link timer, and shows
-// the caret's row in the status bar.
+// those dialogs, the controller session and the 500 ms timer that ticks it,
+// and shows the caret's row in the status bar.
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +20,7 @@
 #include "ui/CProgramAnnotator.h"
 #include "ui/CTranslateDlg.h"
 // The controller link.
-#include "link/Connection.h"
+#include "link/ControllerSession.h"
 #include "ui/CDownByteDlg.h"
 #include "ui/CDownParDlg.h"
 #include "ui/CDownProDlg.h"
@@ -75,6 +75,8 @@ class CVelkorView : public wxStyledTextCtrl, public velkor::IMessageSink {
   // A message box with the program's title; the info window keeps the text.
   void ShowMessage(const std::string& text) override;
   void NoteDetail(const std::string& text) override;
+  // The reason goes below the message in the box, which stays as it is.
+  void ShowMessageWithReason(const std::string& text, const std::string& reason) override;
   // Writes `text` into the status bar's message pane.
   void ShowStatus(const wxString& text);
 
@@ -90,19 +92,15 @@ class CVelkorView : public wxStyledTextCtrl, public velkor::IMessageSink {
   CSetParDlg m_dlgSetPar;
   CSetByteDlg m_dlgSetByte;
 
-  // The controller link. The settings dialog owns the one serial port; the
-  // connection's flag, tick count and handshake byte are reachable under
-  // the view's own names. Declared in this order so that the port outlives
-  // everything that points to it.
+  // The controller link: the session owns the port, its settings, the
+  // handshake and the running download, and says which commands are
+  // possible; the view hands the commands on. Declared first so that it
+  // outlives the dialogs that use it.
+  velkor::CControllerSession m_session{*this};
   CDownByteDlg m_dlgDownByte{*this};
   CDownParDlg m_dlgDownPar{*this};
   CDownProDlg m_dlgDownPro{*this};
-  CSetSeriesDlg m_dlgSetSeries;
-  velkor::CSerialPort* m_pSerial = m_dlgSetSeries.m_pSerial;
-  velkor::CControllerConnection m_connection{m_pSerial, *this};
-  bool& m_bConnected = m_connection.m_bConnected;
-  std::uint32_t& m_nTickCount = m_connection.m_nTickCount;
-  std::uint8_t& m_byLink = m_connection.m_byLink;
+  CSetSeriesDlg m_dlgSetSeries{m_session};
 
  private:
   void SetUpEditor();
@@ -138,7 +136,6 @@ class CVelkorView : public wxStyledTextCtrl, public velkor::IMessageSink {
   // Puts the caret on `line` (0-based) of the file and shows it.
   void GoToFileLine(int line);
   void SetLineNumberText(int row);
-  void ShowMessageWithReason(const std::string& text, const std::string& reason);
   void ShowFaultyLine();
   // Ctrl+Space: the mnemonics and the program's labels that start with the
   // word before the caret.

@@ -106,7 +106,7 @@ class OpeningRestartTest : public ::testing::TestWithParam<DownloadCase> {
     EXPECT_FALSE(transfer->IsRunning()) << what;
     EXPECT_FALSE(transfer->Succeeded()) << what;
     EXPECT_EQ(h.recorder.messages, std::vector<std::string>{"控制器无应答！"}) << what;
-    EXPECT_EQ(h.port.m_nLinkState, LINK_IDLE) << what;
+    EXPECT_EQ(h.port.LinkState(), LINK_IDLE) << what;
     EXPECT_FALSE(h.line.open) << what;
     EXPECT_EQ(h.recorder.steps, 0) << what;
     std::vector<std::string> tail(h.recorder.events.end() - 2, h.recorder.events.end());
@@ -143,7 +143,7 @@ TEST_P(OpeningRestartTest, RestartsWithinTheBoundStillDeliverEveryPacket) {
   for (int i = 0; i < 100 && transfer->IsRunning(); ++i) h.Answer(*transfer, Bytes().data);
   EXPECT_TRUE(transfer->Succeeded());
   EXPECT_TRUE(h.recorder.messages.empty());
-  EXPECT_EQ(h.port.m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(h.port.LinkState(), LINK_CONNECTED);
 }
 
 TEST_P(OpeningRestartTest, AnEndlessRestartIsBoundedEvenWhenEachComesJustInTime) {

@@ -36,16 +36,16 @@ TEST_F(ParamDownloadTest, CompleteExchangeOfEightRegisters) {
       "[S0004] = 4\r\n[S0005] = 100000\r\n[S0006] = -2\r\n[S0007] = 7\r\n");
   ASSERT_TRUE(download.Start());
   EXPECT_EQ(h.line.TakeWritten(), Hex("05"));
-  EXPECT_EQ(h.port.m_nLinkState, LINK_WAIT_START);
+  EXPECT_EQ(h.port.LinkState(), LINK_WAIT_START);
   EXPECT_EQ(h.recorder.events, (std::vector<std::string>{"hidden", "progress shown", "range 1024", "step size 1"}));
 
   EXPECT_EQ(h.Answer(download, 0x05), Packet(0x15, PAGE_ONE, 0x55));
   EXPECT_EQ(h.Answer(download, 0x15), Packet(0x06, Hex("00000000 00000001 00000002 00000003"), 0x55));
-  EXPECT_EQ(h.port.m_nLinkState, LINK_SENDING);
+  EXPECT_EQ(h.port.LinkState(), LINK_SENDING);
   EXPECT_EQ(h.Answer(download, 0x06), Packet(0x06, Hex("00000004 000186A0 FFFFFFFE 00000007"), 0x55));
   EXPECT_EQ(h.Answer(download, 0x06), Hex("07"));
 
-  EXPECT_EQ(h.port.m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(h.port.LinkState(), LINK_CONNECTED);
   EXPECT_TRUE(download.Succeeded());
   EXPECT_TRUE(h.recorder.messages.empty());
   EXPECT_EQ(h.recorder.steps, 1);  // only packets sent in answer to 0x06 step
@@ -71,7 +71,7 @@ TEST_F(ParamDownloadTest, HeaderOnlyFileEndsRightAfterThePage) {
   h.line.TakeWritten();
   h.Answer(download, 0x05);
   EXPECT_EQ(h.Answer(download, 0x15), Hex("07"));
-  EXPECT_EQ(h.port.m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(h.port.LinkState(), LINK_CONNECTED);
   EXPECT_EQ(h.recorder.events.back(), "end ok");
   EXPECT_EQ(h.recorder.steps, 0);
 }
@@ -98,7 +98,7 @@ TEST_F(ParamDownloadTest, RepeatsCarry55OnRequestAnd00OnTheTimedRepeat) {
   EXPECT_TRUE(h.recorder.messages.empty());
   EXPECT_EQ(h.Silence(download, 1), Hex(""));
   EXPECT_EQ(h.recorder.messages, std::vector<std::string>{"控制器无应答！"});
-  EXPECT_EQ(h.port.m_nLinkState, LINK_IDLE);
+  EXPECT_EQ(h.port.LinkState(), LINK_IDLE);
   EXPECT_FALSE(h.port.IsOpen());
   std::vector<std::string> tail(h.recorder.events.end() - 2, h.recorder.events.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"progress closed", "end failed"}));

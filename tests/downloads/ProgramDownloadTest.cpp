@@ -45,16 +45,16 @@ TEST_F(ProgramDownloadTest, CompleteExchangeOfTwoBlocks) {
   WriteObject(body);
   ASSERT_TRUE(download.Start());
   EXPECT_EQ(h.line.TakeWritten(), Hex("02"));
-  EXPECT_EQ(h.port.m_nLinkState, LINK_WAIT_START);
+  EXPECT_EQ(h.port.LinkState(), LINK_WAIT_START);
   EXPECT_EQ(h.recorder.events, (std::vector<std::string>{"hidden", "progress shown", "range 2", "step size 1"}));
 
   EXPECT_EQ(h.Answer(download, 0x02), Packet(0x12, Hex("0001 0000 0000 0000 0000 0000 0000 0000"), 0x00));
   EXPECT_EQ(h.Answer(download, 0x12), Packet(0x03, Piece(body, 0), XorOf(Piece(body, 0))));
-  EXPECT_EQ(h.port.m_nLinkState, LINK_SENDING);
+  EXPECT_EQ(h.port.LinkState(), LINK_SENDING);
   EXPECT_EQ(h.Answer(download, 0x03), Packet(0x03, Piece(body, 16), XorOf(Piece(body, 16))));
   EXPECT_EQ(h.Answer(download, 0x03), Hex("04"));
 
-  EXPECT_EQ(h.port.m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(h.port.LinkState(), LINK_CONNECTED);
   EXPECT_TRUE(h.port.IsOpen());
   EXPECT_FALSE(download.IsRunning());
   EXPECT_TRUE(download.Succeeded());
@@ -102,7 +102,7 @@ TEST_F(ProgramDownloadTest, HeaderOnlyFileEndsRightAfterTheNumber) {
   WriteObject({});
   std::vector<std::uint8_t> first = StartAndOpen();
   EXPECT_EQ(first, Hex("04"));
-  EXPECT_EQ(h.port.m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(h.port.LinkState(), LINK_CONNECTED);
   EXPECT_EQ(h.recorder.events, (std::vector<std::string>{"hidden", "progress shown", "range 0", "step size 1",
                                                          "progress closed", "end ok"}));
 }
@@ -159,7 +159,7 @@ TEST_F(ProgramDownloadTest, SilenceCountsFromTheLastResettingAnswer) {
     EXPECT_FALSE(one.IsRunning()) << c.what;
     EXPECT_FALSE(one.Succeeded()) << c.what;
     EXPECT_EQ(fresh.recorder.messages, std::vector<std::string>{"控制器无应答！"}) << c.what;
-    EXPECT_EQ(fresh.port.m_nLinkState, LINK_IDLE) << c.what;
+    EXPECT_EQ(fresh.port.LinkState(), LINK_IDLE) << c.what;
     EXPECT_FALSE(fresh.port.IsOpen()) << c.what;
     EXPECT_FALSE(fresh.line.open) << c.what;
     EXPECT_EQ(one.m_nTicks, 0u) << c.what;
@@ -192,7 +192,7 @@ TEST_F(ProgramDownloadTest, FilesThatCannotBeSentAreRefusedBeforeAnythingIsSent)
     EXPECT_EQ(fresh.recorder.messages, std::vector<std::string>{c.message}) << c.what;
     EXPECT_TRUE(fresh.recorder.events.empty()) << c.what;
     EXPECT_EQ(fresh.line.TakeWritten(), Hex("")) << c.what;
-    EXPECT_EQ(fresh.port.m_nLinkState, LINK_CONNECTED) << c.what;
+    EXPECT_EQ(fresh.port.LinkState(), LINK_CONNECTED) << c.what;
     EXPECT_FALSE(one.IsRunning()) << c.what;
   }
 }

@@ -56,7 +56,7 @@ TEST_F(ScreenDownloadTest, CompleteExchangeStreamsTheConvertedScreen) {
   download.m_strReg[3] = "4095";
   ASSERT_TRUE(download.Start());
   EXPECT_EQ(h.line.TakeWritten(), Hex("08"));
-  EXPECT_EQ(h.port.m_nLinkState, LINK_WAIT_START);
+  EXPECT_EQ(h.port.LinkState(), LINK_WAIT_START);
   EXPECT_EQ(h.recorder.events, (std::vector<std::string>{"hidden", "progress shown", "range 64", "step size 1"}));
 
   BitmapReadResult expected = ReadBitmapScreen(bmpPath);
@@ -69,11 +69,11 @@ TEST_F(ScreenDownloadTest, CompleteExchangeStreamsTheConvertedScreen) {
   for (int block = 0; block < SCREEN_BLOCKS; ++block) {
     std::vector<std::uint8_t> body(expected.data.begin() + block * 16, expected.data.begin() + block * 16 + 16);
     ASSERT_EQ(h.Answer(download, answer), Packet(0x09, body, XorOf(body))) << "block " << block;
-    EXPECT_EQ(h.port.m_nLinkState, LINK_SENDING);
+    EXPECT_EQ(h.port.LinkState(), LINK_SENDING);
     answer = 0x09;
   }
   EXPECT_EQ(h.Answer(download, 0x09), Hex("0A"));
-  EXPECT_EQ(h.port.m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(h.port.LinkState(), LINK_CONNECTED);
   EXPECT_TRUE(download.Succeeded());
   EXPECT_TRUE(h.recorder.messages.empty());
   EXPECT_EQ(h.recorder.steps, 63);
@@ -156,7 +156,7 @@ TEST_F(ScreenDownloadTest, RepeatsAndSilenceLimits) {
   h.Silence(download, 1);
   EXPECT_FALSE(download.IsRunning());
   EXPECT_EQ(h.recorder.messages, std::vector<std::string>{"控制器无应答！"});
-  EXPECT_EQ(h.port.m_nLinkState, LINK_IDLE);
+  EXPECT_EQ(h.port.LinkState(), LINK_IDLE);
   EXPECT_FALSE(h.line.open);
 }
 

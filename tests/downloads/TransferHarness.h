@@ -12,6 +12,7 @@
 #include "link/SerialPort.h"
 #include "link/Transfer.h"
 #include "support/ScriptedSerialDevice.h"
+#include "support/LinkStatePlacer.h"
 
 namespace velkor::test {
 
@@ -34,7 +35,7 @@ class TransferRecorder : public IMessageSink, public IProgressSink, public ITran
 struct TransferHarness {
   TransferHarness() : port(std::make_unique<ScriptedSerialDevice>(line)) {
     port.Open("/dev/ttyFAKE", 9600);
-    port.m_nLinkState = LINK_CONNECTED;
+    test::PlaceLinkState(port, LINK_CONNECTED);
   }
 
   // Queues the controller's answer, runs one tick and returns what the PC

@@ -106,6 +106,20 @@ TEST_F(RegsCommandTest, SetWritesEachTouchedPageAndGetReadsItBack) {
   EXPECT_EQ(Velkor({"get", m_path, "S4095", "0"}).out, "");
 }
 
+// The file keeps values in GBK, as the register dialog writes and reads them;
+// the length counts characters, as the dialog's edits do.
+TEST_F(RegsCommandTest, ChineseValuesGoIntoTheFileAsGbk) {
+  ASSERT_EQ(Velkor({"new", m_path}).exitCode, 0);
+  ProgramResult set = Velkor({"set", m_path, "S0=中文", "S1=速度1二三四五六七"});
+  EXPECT_EQ(set.exitCode, 0) << set.err;
+  const std::string zhongWen = "\xD6\xD0\xCE\xC4";
+  const std::string nine = "\xCB\xD9\xB6\xC8" "1" "\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\xC6\xDF";
+  EXPECT_EQ(ReadFileBytes(m_path), HeaderLine() + RegisterLine(0, zhongWen) + RegisterLine(1, nine) +
+                                       RegisterLines(2, 23, [](int) { return std::string(); }) +
+                                       RegisterLines(24, 4095, Zero));
+  EXPECT_EQ(Velkor({"get", m_path, "0", "1", "--json"}).out, "{\"S0000\": \"中文\"}\n");
+}
+
 TEST_F(RegsCommandTest, GetListsTheRegisterLinesTheFileHolds) {
   struct Case {
     std::string file;
@@ -151,7 +165,10 @@ TEST_F(RegsCommandTest, BadArgumentsChangeNothing) {
     std::string firstErrorLine;
   };
   const Case cases[] = {
-      {{"set", m_path, "S1=1234567890"}, "velkor regs: the value of S0001 is longer than 9 characters: 1234567890"},
+      {{"set", m_path, "S1=1234567890"}, "velkor regs: S0001=1234567890: 输入的字符请不要多于 9 个。"},
+      {{"set", m_path, "S1=中文中文中文中文中文"}, "velkor regs: S0001=中文中文中文中文中文: 输入的字符请不要多于 9 个。"},
+      {{"set", m_path, "S1=a한"}, "velkor regs: S0001=a한: 输入的字符GBK编码无法保存，请重新输入。"},
+      {{"set", m_path, "S1=\xD6\xD0"}, "velkor regs: S0001=\xD6\xD0: 输入的字符GBK编码无法保存，请重新输入。"},
       {{"set", m_path, "S0=1", "S2=1\n2"}, "velkor regs: the value of S0002 holds a line break"},
       {{"set", m_path, "S4096=1"}, "velkor regs: not an assignment Sn=VALUE with n from 0 to 4095: S4096=1"},
       {{"set", m_path, "12=1"}, "velkor regs: not an assignment Sn=VALUE with n from 0 to 4095: 12=1"},

@@ -7,6 +7,7 @@
 #include "link/LinkState.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
+#include "support/LinkStatePlacer.h"
 
 namespace velkor::fuzz {
 
@@ -84,14 +85,14 @@ void CheckEnding(const CTransfer& transfer, const CSerialPort& port, const Scrip
   if (witness.ends != 1) fuzz::Finding("the dialog was not ended exactly once");
   if (transfer.Succeeded()) {
     if (!witness.endedOk || !witness.messages.empty()) fuzz::Finding("a finished download ended the dialog wrongly");
-    if (port.m_nLinkState != LINK_CONNECTED) fuzz::Finding("a finished download left the link state at " + std::to_string(port.m_nLinkState));
+    if (port.LinkState() != LINK_CONNECTED) fuzz::Finding("a finished download left the link state at " + std::to_string(port.LinkState()));
     if (controller.Written().back() != limits.endByte) fuzz::Finding("a finished download did not send its end byte last");
     return;
   }
   if (witness.endedOk) fuzz::Finding("a failed download ended the dialog with OK");
   if (witness.messages != std::vector<std::string>{"控制器无应答！"})
     fuzz::Finding("a download that gave up did not say \"控制器无应答！\" once");
-  if (port.m_nLinkState != LINK_IDLE || port.IsOpen()) fuzz::Finding("a download that gave up left the port open or the link up");
+  if (port.LinkState() != LINK_IDLE || port.IsOpen()) fuzz::Finding("a download that gave up left the port open or the link up");
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ void RunScriptedTransfer(CTransfer& transfer, const TransferWitness& witness, co
   ScriptedController& controller = *device;
   CSerialPort port(std::move(device));
   port.Open("/dev/fuzz-controller", 9600);
-  port.m_nLinkState = LINK_CONNECTED;
+  test::PlaceLinkState(port, LINK_CONNECTED);
   transfer.m_pSerial = &port;
   if (!transfer.Start()) {
     if (witness.messages.size() != 1 || !controller.Written().empty()) fuzz::Finding("a refused start sent bytes or gave no message");
@@ -113,7 +114,7 @@ void RunScriptedTransfer(CTransfer& transfer, const TransferWitness& witness, co
     if (ticks == bound) {
       fuzz::Finding("the download did not end within its limits",
                     "still running after " + std::to_string(bound) + " ticks, " + std::to_string(controller.Written().size()) +
-                        " bytes sent, link state " + std::to_string(port.m_nLinkState));
+                        " bytes sent, link state " + std::to_string(port.LinkState()));
     }
     controller.Advance();
     transfer.Tick();

@@ -73,7 +73,7 @@ class ControllerSessionTest : public GuiTest {
 
   bool Connect() {
     RunCommand(m_pFrame, ID_CONNECT);
-    return PumpUntil([this] { return View()->m_bConnected; }, 5000);
+    return PumpUntil([this] { return View()->m_session.IsConnected(); }, 5000);
   }
 
   std::optional<std::string> m_strDataHome;
@@ -104,7 +104,7 @@ TEST_F(ControllerSessionTest, ConnectDownloadAProgramAndDisconnectAgainstTheSimu
   EXPECT_EQ(LinkCommands(), IDLE);
 
   ASSERT_TRUE(Connect()) << sim.Errors();
-  EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(View()->m_session.LinkState(), LINK_CONNECTED);
   EXPECT_EQ(LinkCommands(), CONNECTED);
   EXPECT_EQ(StatusText(PANE_MESSAGE), "控制器已连接");
 
@@ -148,13 +148,13 @@ TEST_F(ControllerSessionTest, ConnectDownloadAProgramAndDisconnectAgainstTheSimu
   // Five blocks; the number packet and the five blocks step six times.
   EXPECT_EQ(dialog.m_dlgProgress.GetRange(), 5);
   EXPECT_EQ(dialog.m_dlgProgress.GetPos(), 5);
-  EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(View()->m_session.LinkState(), LINK_CONNECTED);
   EXPECT_EQ(LinkCommands(), CONNECTED);
   EXPECT_EQ(StatusText(PANE_MESSAGE), "程序下载完成");
 
   RunCommand(m_pFrame, ID_DISCONNECT);
   EXPECT_EQ(StatusText(PANE_MESSAGE), "控制器连接已断开");
-  EXPECT_FALSE(View()->m_pSerial->IsOpen());
+  EXPECT_FALSE(View()->m_session.IsPortOpen());
   EXPECT_EQ(LinkCommands(), IDLE);
   ASSERT_TRUE(PumpUntil([&] {
     const Lines bytes = SimLogBytes(m_dir.File("line.log"));
@@ -170,7 +170,7 @@ TEST_F(ControllerSessionTest, ConnectDownloadAProgramAndDisconnectAgainstTheSimu
   ASSERT_TRUE(Connect());
   RunCommand(m_pFrame, ID_FILE_NEW);
   EXPECT_EQ(LinkCommands(), IDLE);
-  EXPECT_TRUE(View()->m_pSerial->IsOpen());
+  EXPECT_TRUE(View()->m_session.IsPortOpen());
   ASSERT_TRUE(Connect());
   EXPECT_EQ(LinkCommands(), CONNECTED);
   EXPECT_EQ(sim.Stop(), 0);
@@ -228,7 +228,7 @@ TEST_F(ControllerSessionTest, RegisterValuesAndAScreenTypedIntoTheirDialogsReach
   EXPECT_EQ(Stored(m_dir.File("store/screen-param-012.txt")), "kind 1\nscreen 12\nregisters 100 200 300 4095\n");
   EXPECT_EQ(screen.m_dlgProgress.GetRange(), 64);
   EXPECT_EQ(screen.m_dlgProgress.GetPos(), 63);
-  EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(View()->m_session.LinkState(), LINK_CONNECTED);
   EXPECT_EQ(LinkCommands(), CONNECTED);
   EXPECT_EQ(sim.Stop(), 0);
 }
@@ -257,10 +257,10 @@ TEST_F(ControllerSessionTest, ASilentControllerEndsTheDownloadWithItsMessageAndD
   EXPECT_FALSE(windowsShownDuringMessage);
   EXPECT_EQ(dialog.GetWindow(), nullptr);
   EXPECT_FALSE(dialog.m_download.Succeeded());
-  EXPECT_FALSE(View()->m_pSerial->IsOpen());
-  EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_IDLE);
+  EXPECT_FALSE(View()->m_session.IsPortOpen());
+  EXPECT_EQ(View()->m_session.LinkState(), LINK_IDLE);
   // The view's next tick sees the idle link.
-  EXPECT_TRUE(PumpUntil([this] { return !View()->m_bConnected; }, 5000));
+  EXPECT_TRUE(PumpUntil([this] { return !View()->m_session.IsConnected(); }, 5000));
   EXPECT_EQ(LinkCommands(), IDLE);
   EXPECT_EQ(StatusText(PANE_MESSAGE), "控制器没有应答，连接已断开");
   EXPECT_EQ(sim.Stop(), 0);
@@ -279,7 +279,7 @@ TEST_F(ControllerSessionTest, APortThatCannotBeOpenedIsNamedAsTypedAndItsReasonK
     ClickButton(settings.GetWindow(), "wxID_OK");
   });
   RunCommand(m_pFrame, ID_SET_SERIES);
-  EXPECT_EQ(View()->m_pSerial->m_nPort, 7);
+  EXPECT_EQ(View()->m_session.PortNumber(), 7);
 
   wxTEST_DIALOG(RunCommand(m_pFrame, ID_CONNECT), ExpectMessage(&m_messages));
   ASSERT_EQ(m_messages.size(), 1u);
@@ -290,15 +290,14 @@ TEST_F(ControllerSessionTest, APortThatCannotBeOpenedIsNamedAsTypedAndItsReasonK
   const std::string reason = "COM7 \u2192 " + m_dir.File("no-such-device") + ": no such device";
   EXPECT_EQ(m_messages[0].extended, reason);
   EXPECT_EQ(info, "串口 COM7 打开失败 " + reason);
-  EXPECT_FALSE(View()->m_pSerial->IsOpen());
-  EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_IDLE);
+  EXPECT_FALSE(View()->m_session.IsPortOpen());
+  EXPECT_EQ(View()->m_session.LinkState(), LINK_IDLE);
   EXPECT_EQ(LinkCommands(), IDLE);
 }
 
 TEST_F(ControllerSessionTest, SettingsTakePortNumberAndBaudFromTheTextsAndOnlyOnConfirm) {
   ASSERT_NE(Start({"-Embedding"}), nullptr);
   CSetSeriesDlg& settings = View()->m_dlgSetSeries;
-  EXPECT_EQ(View()->m_pSerial, &settings.m_serial);
 
   // The lists as offered, the first time with the defaults selected.
   Lines ports, bauds;
@@ -340,8 +339,8 @@ TEST_F(ControllerSessionTest, SettingsTakePortNumberAndBaudFromTheTextsAndOnlyOn
     });
     RunCommand(m_pFrame, ID_SET_SERIES);
     EXPECT_EQ(shownOnOpening, previous);
-    EXPECT_EQ(View()->m_pSerial->m_nPort, c.number) << c.port;
-    EXPECT_EQ(View()->m_pSerial->m_nBaud, c.rate) << c.port;
+    EXPECT_EQ(View()->m_session.PortNumber(), c.number) << c.port;
+    EXPECT_EQ(View()->m_session.Baud(), c.rate) << c.port;
     EXPECT_EQ(settings.m_strPort.utf8_string(), c.port);
     EXPECT_EQ(settings.m_strBaud.utf8_string(), c.baud);
     previous = c.port;
@@ -361,8 +360,8 @@ TEST_F(ControllerSessionTest, SettingsTakePortNumberAndBaudFromTheTextsAndOnlyOn
       }
     });
     RunCommand(m_pFrame, ID_SET_SERIES);
-    EXPECT_EQ(View()->m_pSerial->m_nPort, 4) << escape;
-    EXPECT_EQ(View()->m_pSerial->m_nBaud, 19200) << escape;
+    EXPECT_EQ(View()->m_session.PortNumber(), 4) << escape;
+    EXPECT_EQ(View()->m_session.Baud(), 19200) << escape;
     EXPECT_EQ(settings.m_strPort.utf8_string(), "COM4") << escape;
   }
 }
@@ -406,7 +405,7 @@ TEST_F(ControllerSessionTest, DownloadDialogsRefuseAWrongFileStayOpenAndKeepThei
     ASSERT_EQ(m_messages.size(), 1u) << c.filter;
     EXPECT_EQ(m_messages[0].text, c.message);
     EXPECT_TRUE(shownAfterRefusal) << c.filter;
-    EXPECT_EQ(View()->m_pSerial->m_nLinkState, LINK_CONNECTED);
+    EXPECT_EQ(View()->m_session.LinkState(), LINK_CONNECTED);
 
     std::string fileBox;
     WhenShown([&] { return Shown(c.dialog->GetWindow()); }, [&] {

@@ -14,6 +14,8 @@
 #include <wx/xrc/xmlres.h>
 
 #include "GuiTestSupport.h"
+#include "link/PortNames.h"
+#include "support/PtyPair.h"
 #include "ui/CMainFrame.h"
 #include "ui/CVelkorApp.h"
 #include "ui/CVelkorView.h"
@@ -179,12 +181,19 @@ TEST_F(GuiTest, CommandsAreEnabledByTheConnectionFlagAndNeverForTheHiddenDialogs
       {ID_MESSAGE, true, true},     {ID_APP_ABOUT, true, true},
   };
   for (const Rule& rule : rules) EXPECT_EQ(IsCommandEnabled(m_pFrame, rule.id), rule.whenIdle) << rule.id;
-  View()->m_bConnected = true;
+  // A controller on a pseudo-terminal answers the handshake.
+  PtyPair controller;
+  MapPortForRun("COM1", controller.slavePath());
+  RunCommand(m_pFrame, ID_CONNECT);
+  controller.Send({0x01});
+  ASSERT_TRUE(PumpUntil([this] { return View()->m_session.IsConnected(); }, 5000));
   for (const Rule& rule : rules) EXPECT_EQ(IsCommandEnabled(m_pFrame, rule.id), rule.whenConnected) << rule.id;
   // A new document drops the connection: the user connects again.
   RunCommand(m_pFrame, ID_FILE_NEW);
-  EXPECT_FALSE(View()->m_bConnected);
+  EXPECT_FALSE(View()->m_session.IsConnected());
   for (const Rule& rule : rules) EXPECT_EQ(IsCommandEnabled(m_pFrame, rule.id), rule.whenIdle) << rule.id;
+  View()->m_session.Disconnect();
+  ForgetPortsMappedForRun();
 }
 
 TEST_F(GuiTest, InfoWindowGreysItsCommandWhileOpenIgnoresEnterAndShowsTheLastFailure) {

@@ -6,6 +6,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "GuiTestSupport.h"
+#include "support/ChildProcess.h"
 #include "ui/CMainFrame.h"
 #include "ui/CVelkorView.h"
 #include "ui/Resource.h"
@@ -207,6 +208,46 @@ TEST_F(RegisterDialogsTest, RegisterDialogCreatesAFileThroughTheBrowseAndSavesTh
   std::vector<std::string> names = velkor::test::FolderNames(m_dir.path());
   std::erase(names, "config");
   EXPECT_EQ(names, (std::vector<std::string>{"new.dat"}));
+}
+
+// The command line and the dialog keep register values alike: GBK in the
+// file, nine characters at most, whichever of them wrote the value.
+TEST_F(RegisterDialogsTest, ChineseValuesPassBetweenTheDialogAndTheCommandLine) {
+  const std::string path = m_dir.File("zh.dat");
+  ASSERT_EQ(RunProgram(VelkorPath(), {"regs", "new", path}).exitCode, 0);
+  ASSERT_EQ(RunProgram(VelkorPath(), {"regs", "set", path, "S0=中文"}).exitCode, 0);
+  std::string shownFromCli, keptOfTen;
+  RunSteps({
+      {[this] { return ParShown(); }, [&] {
+         ClickButton(ParWnd(), "IDC_PAR_BROWSE");
+         shownFromCli = Value(0);
+         SetText(ParWnd(), ValueId(1), "速度一二三四五六七");
+         // Typing stops at nine characters, whatever their bytes.
+         auto* edit = wxDynamicCast(ParWnd()->FindWindow(XRCID(ValueId(2))), wxTextCtrl);
+         edit->ChangeValue("");
+         for (wxUniChar c : wxString::FromUTF8("七八九十一二三四五六")) edit->WriteText(wxString(c));
+         keptOfTen = Value(2);
+         ClickButton(ParWnd(), "IDC_PAR_SAVE");
+         ClickButton(ParWnd(), "wxID_CANCEL");
+       }},
+  });
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_SET_PAR), ExpectFileChooser(path));
+  EXPECT_EQ(shownFromCli, "中文");
+  EXPECT_EQ(keptOfTen, "七八九十一二三四五");
+  EXPECT_TRUE(m_messages.empty());
+  // "中文", then nine characters of 17 GBK bytes, then nine of 18.
+  const std::string dialogLines =
+      RegisterLine(0, "\xD6\xD0\xCE\xC4") +
+      RegisterLine(1, "\xCB\xD9\xB6\xC8\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\xC6\xDF") +
+      RegisterLine(2, "\xC6\xDF\xB0\xCB\xBE\xC5\xCA\xAE\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5");
+  EXPECT_EQ(ReadFileBytes(path).substr(PAR_HEADER.size(), dialogLines.size()), dialogLines);
+  const ProgramResult get = RunProgram(VelkorPath(), {"regs", "get", path, "0", "3", "--json"});
+  EXPECT_EQ(get.out, "{\"S0000\": \"中文\", \"S0001\": \"速度一二三四五六七\", \"S0002\": \"七八九十一二三四五\"}\n");
+  // The command line keeps to the same nine characters, with the message the
+  // dialog gives for a longer value.
+  const ProgramResult tooLong = RunProgram(VelkorPath(), {"regs", "set", path, "S3=七八九十一二三四五六"});
+  EXPECT_EQ(tooLong.exitCode, 2);
+  EXPECT_EQ(tooLong.err, "velkor regs: S0003=七八九十一二三四五六: 输入的字符请不要多于 9 个。\n");
 }
 
 TEST_F(RegisterDialogsTest, LeavingTheStartEditPagesAndASaveWritesThatPage) {

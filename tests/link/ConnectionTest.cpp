@@ -7,6 +7,7 @@
 #include "link/RecordingSink.h"
 #include "support/ScriptedSerialDevice.h"
 #include "support/TempDir.h"
+#include "support/LinkStatePlacer.h"
 
 namespace velkor {
 namespace {
@@ -35,7 +36,7 @@ TEST_F(ConnectionTest, ConnectSendsTheConnectByteAndWaits) {
   EXPECT_EQ(m_line.openedPath, "/dev/ttyUSB0");
   EXPECT_EQ(m_line.openedBaud, 9600);
   EXPECT_EQ(m_line.TakeWritten(), std::vector<std::uint8_t>{0x01});
-  EXPECT_EQ(m_port.m_nLinkState, LINK_WAIT_ANSWER);
+  EXPECT_EQ(m_port.LinkState(), LINK_WAIT_ANSWER);
   EXPECT_EQ(m_connection.m_nTickCount, 0u);
   EXPECT_FALSE(m_connection.m_bConnected);
   EXPECT_TRUE(m_sink.messages.empty());
@@ -55,10 +56,10 @@ TEST_P(ConnectionAnswerTest, ConnectsAtTheTickThatReadsTheAnswer) {
   m_line.incoming.assign(c.answer.begin(), c.answer.end());
   TickTimes(c.ticksUntilConnected - 1);
   EXPECT_FALSE(m_connection.m_bConnected);
-  EXPECT_EQ(m_port.m_nLinkState, LINK_WAIT_ANSWER);
+  EXPECT_EQ(m_port.LinkState(), LINK_WAIT_ANSWER);
   m_connection.Tick();
   EXPECT_TRUE(m_connection.m_bConnected);
-  EXPECT_EQ(m_port.m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(m_port.LinkState(), LINK_CONNECTED);
   // Once connected the tick leaves the line alone.
   m_line.Answer({0x01});
   TickTimes(30);
@@ -83,7 +84,7 @@ TEST_F(ConnectionTest, NoAnswerFailsOnceAtTheTwentiethTickAndClosesThePort) {
   TickTimes(19);
   EXPECT_TRUE(m_sink.messages.empty());
   EXPECT_TRUE(m_line.open);
-  EXPECT_EQ(m_port.m_nLinkState, LINK_WAIT_ANSWER);
+  EXPECT_EQ(m_port.LinkState(), LINK_WAIT_ANSWER);
 
   // An answer that arrives for the 20th tick is too late.
   m_line.Answer({0x01});
@@ -91,7 +92,7 @@ TEST_F(ConnectionTest, NoAnswerFailsOnceAtTheTwentiethTickAndClosesThePort) {
   EXPECT_EQ(m_sink.messages, std::vector<std::string>{"控制器连接：失败！"});
   EXPECT_FALSE(m_line.open);
   EXPECT_FALSE(m_port.IsOpen());
-  EXPECT_EQ(m_port.m_nLinkState, LINK_IDLE);
+  EXPECT_EQ(m_port.LinkState(), LINK_IDLE);
   EXPECT_EQ(m_connection.m_nTickCount, 0u);
   EXPECT_FALSE(m_connection.m_bConnected);
 
@@ -117,7 +118,7 @@ TEST_F(ConnectionTest, ReconnectOnAStillOpenPortRepeatsTheHandshake) {
   EXPECT_EQ(m_line.openedBaud, 9600);
   EXPECT_EQ(m_line.TakeWritten(), std::vector<std::uint8_t>{0x01});
   EXPECT_EQ(m_connection.m_nTickCount, 0u);
-  EXPECT_EQ(m_port.m_nLinkState, LINK_WAIT_ANSWER);
+  EXPECT_EQ(m_port.LinkState(), LINK_WAIT_ANSWER);
 
   // The count restarted: 19 more polls before giving up.
   TickTimes(18);
@@ -138,12 +139,12 @@ TEST_F(ConnectionTest, DisconnectSendsExactlyTheDisconnectByteAndCloses) {
   EXPECT_FALSE(m_line.open);
   EXPECT_EQ(m_line.closeCount, 1);
   EXPECT_FALSE(m_connection.m_bConnected);
-  EXPECT_EQ(m_port.m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(m_port.LinkState(), LINK_CONNECTED);
   EXPECT_TRUE(m_sink.messages.empty());
 }
 
 TEST_F(ConnectionTest, OpenFailureNamesThePortAndKeepsTheReasonApart) {
-  m_port.m_nLinkState = LINK_CONNECTED;
+  test::PlaceLinkState(m_port, LINK_CONNECTED);
   m_line.failOpen = true;
   m_line.failReason = "device busy (used by another program)";
   m_connection.m_bConnected = true;
@@ -152,7 +153,7 @@ TEST_F(ConnectionTest, OpenFailureNamesThePortAndKeepsTheReasonApart) {
   EXPECT_EQ(m_sink.messages, std::vector<std::string>{"串口 /dev/ttyUSB3 打开失败"});
   EXPECT_EQ(m_sink.details, std::vector<std::string>{"/dev/ttyUSB3: device busy (used by another program)"});
   EXPECT_TRUE(m_line.written.empty());
-  EXPECT_EQ(m_port.m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(m_port.LinkState(), LINK_CONNECTED);
   EXPECT_FALSE(m_connection.m_bConnected);
   EXPECT_FALSE(m_port.IsOpen());
 }
@@ -180,7 +181,7 @@ TEST_F(ConnectionTest, TickNoticesADownloadThatGaveUpAndIgnoresOneThatRuns) {
   ASSERT_TRUE(m_connection.m_bConnected);
 
   for (int state : {LINK_WAIT_START, LINK_SENDING}) {
-    m_port.m_nLinkState = state;
+    test::PlaceLinkState(m_port, state);
     m_line.Answer({0x02});
     TickTimes(25);
     EXPECT_TRUE(m_connection.m_bConnected);
@@ -188,7 +189,7 @@ TEST_F(ConnectionTest, TickNoticesADownloadThatGaveUpAndIgnoresOneThatRuns) {
     m_line.incoming.clear();
   }
 
-  m_port.m_nLinkState = LINK_IDLE;
+  test::PlaceLinkState(m_port, LINK_IDLE);
   m_port.Close();
   m_connection.Tick();
   EXPECT_FALSE(m_connection.m_bConnected);

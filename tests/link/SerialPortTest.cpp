@@ -15,6 +15,7 @@
 #include "support/PtyPair.h"
 #include "support/ScriptedSerialDevice.h"
 #include "support/TempDir.h"
+#include "support/LinkStatePlacer.h"
 
 namespace velkor {
 namespace {
@@ -107,7 +108,7 @@ TEST_P(OpenFailureTest, FailsWithAReasonAndStaysClosed) {
     c.path = pty.slavePath();
   }
   CSerialPort port;
-  port.m_nLinkState = LINK_WAIT_START;
+  test::PlaceLinkState(port, LINK_WAIT_START);
   EXPECT_FALSE(port.Open(c.path, c.baud));
   EXPECT_FALSE(port.IsOpen());
   EXPECT_EQ(port.LastOpenError(), c.path + ": " + c.reason);
@@ -115,7 +116,7 @@ TEST_P(OpenFailureTest, FailsWithAReasonAndStaysClosed) {
   const std::uint8_t byte = 0x01;
   EXPECT_EQ(port.Write(&byte, 1), 0);
   EXPECT_EQ(port.BytesWaiting(), 0);
-  EXPECT_EQ(port.m_nLinkState, LINK_WAIT_START);
+  EXPECT_EQ(port.LinkState(), LINK_WAIT_START);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,13 +233,13 @@ TEST_F(PtyPortTest, ReadOfOneTakesOneByteAndLeavesTheRest) {
 
 TEST_F(PtyPortTest, CloseTwiceIsHarmlessAndKeepsTheLinkState) {
   ASSERT_TRUE(m_port.Open(m_pty.slavePath(), 9600));
-  m_port.m_nLinkState = LINK_CONNECTED;
+  test::PlaceLinkState(m_port, LINK_CONNECTED);
   m_pty.Send({0x01});
   ASSERT_TRUE(WaitForBytes(m_port, 1));
   EXPECT_TRUE(m_port.Close());
   EXPECT_TRUE(m_port.Close());
   EXPECT_FALSE(m_port.IsOpen());
-  EXPECT_EQ(m_port.m_nLinkState, LINK_CONNECTED);
+  EXPECT_EQ(m_port.LinkState(), LINK_CONNECTED);
   std::uint8_t byte = 0;
   EXPECT_EQ(m_port.BytesWaiting(), 0);
   EXPECT_EQ(m_port.Read(&byte, 1), 0);
