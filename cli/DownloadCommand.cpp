@@ -268,6 +268,10 @@ int RunDownload(const std::vector<std::string>& args) {
     transfer->Abandon();
     return ReportStopped();
   }
+  if (transfer->Doubtful()) {
+    connection.Disconnect();
+    return EXIT_FAILED;
+  }
   if (!transfer->Succeeded()) return EXIT_FAILED;  // the port is already closed
   connection.Disconnect();
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;

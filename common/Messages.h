@@ -55,6 +55,14 @@ inline constexpr const char* MSG_INDEX_ZERO_WHITE =
 inline constexpr const char* MSG_PORT_OPEN_FAILED = "串口 %s 打开失败";
 inline constexpr const char* MSG_CONNECT_FAILED = "控制器连接：失败！";
 inline constexpr const char* MSG_NO_ANSWER = "控制器无应答！";
+// A download's file is larger than the controller can take; "%s" the path,
+// then the largest size in bytes.
+inline constexpr const char* MSG_FILE_TOO_LARGE = "文件 %s 太大：控制器最多接收 %s 字节，未下载！";
+// The controller's answers no longer matched the packets sent (line noise
+// added, doubled or dropped an answer): what it stored is not known.
+inline constexpr const char* MSG_ANSWERS_OUT_OF_STEP = "控制器应答错乱，下载结果不可靠，请重新下载！";
+// The port went away during a download (adapter pulled, far end closed).
+inline constexpr const char* MSG_PORT_GONE = "串口已断开，下载中止！";
 
 // `format` with its placeholders replaced: each "%s" or "%d" takes the next
 // of `args` in order, "%1" to "%9" take that argument by number. A placeholder

@@ -61,6 +61,7 @@ void CScreenDownload::OnAnswerWaitStart() {
     if (!RestartOpening()) return;
     SendCheckedBlock(wire::SCREEN.opening);
   } else if (m_byRx == wire::SCREEN.opening) {
+    if (!AnswersInStep()) return;
     SetLinkState(LINK_SENDING);
     ReadDataBlock();
     SendCheckedBlock(wire::SCREEN.data);
@@ -69,6 +70,7 @@ void CScreenDownload::OnAnswerWaitStart() {
 
 void CScreenDownload::OnAnswerSending() {
   if (m_byRx == wire::SCREEN.data) {
+    if (!AnswersInStep()) return;
     if (ReadDataBlock() > 0) {
       SendCheckedBlock(wire::SCREEN.data);
       m_progress.Step();

@@ -176,46 +176,71 @@ TEST_F(DownloadCliTest, SilentControllerEndsEachDownloadWithTheMessageAndFreesTh
   }
 }
 
-// One byte of the opening packet lost or garbled on the line: the controller
-// loses the packet boundary and reads the body as commands, and where the
-// body holds the download's own start byte it echoes a start, again and
-// again. The download must still end by itself, as with a silent controller.
-TEST_F(DownloadCliTest, OpeningPacketGarbledOnTheLineEndsTheDownload) {
+// Line glitches, one per run. A byte of the opening packet lost or garbled:
+// the controller drops what it cannot read, the body's own start byte makes
+// it ask for the opening again, and the download arrives whole. A doubled
+// check byte of the last block is noise between packets, not the end of the
+// download. A repeat request inserted behind an acceptance puts the answers
+// out of step: the download ends as doubtful, never as done. Every run ends
+// by itself, and a zero exit means the controller holds exactly the file.
+TEST_F(DownloadCliTest, LineGlitchesEndWithTheFileStoredWholeOrAsDoubtful) {
   // Byte 0 on the line is the connect byte, 1 the start byte, 2 the opening
-  // packet's command byte.
+  // packet's command byte; answer 0 the connect, 1 the start, 2 the opening,
+  // 3 the first data packet. The 42nd block's check byte is byte 775.
+  const std::string program = "program-002.bin", params = "params-page-005.bin", screen = "screen-param-008.dat";
+  const std::vector<std::uint8_t> packets = Hex(REGISTER_PACKETS);
+  const std::string paramsBytes(packets.begin(), packets.end());
+  const std::string NO_ANSWER = "控制器无应答！\n", OUT_OF_STEP = "控制器应答错乱，下载结果不可靠，请重新下载！\n";
   const struct {
     std::vector<std::string> args;
-    const char* glitch;
+    std::vector<std::string> glitch;
+    const std::string* stored;  // the store file a zero exit leaves, else nullptr
+    std::string expected;       // its bytes, or the message of the failure
   } cases[] = {
-      {{"program", objPath, "--number", "2"}, "--drop-byte"},
-      {{"program", objPath, "--number", "2"}, "--flip-byte"},
-      {{"params", datPath, "--page", "5"}, "--flip-byte"},
-      {{"params", datPath, "--page", "5"}, "--drop-byte"},
-      {{"screen", bmpPath, "--kind", "param", "--number", "8"}, "--flip-byte"},
-      {{"screen", bmpPath, "--kind", "param", "--number", "8"}, "--drop-byte"},
+      {{"program", objPath, "--number", "2"}, {"--drop-byte", "2"}, &program, ProgramAsReceived()},
+      {{"program", objPath, "--number", "2"}, {"--flip-byte", "2"}, &program, ProgramAsReceived()},
+      {{"params", datPath, "--page", "5"}, {"--flip-byte", "2"}, &params, paramsBytes},
+      {{"params", datPath, "--page", "5"}, {"--drop-byte", "2"}, &params, paramsBytes},
+      // A screen header holds no start byte: nothing restarts the opening.
+      {{"screen", bmpPath, "--kind", "param", "--number", "8"}, {"--flip-byte", "2"}, nullptr, NO_ANSWER},
+      {{"screen", bmpPath, "--kind", "param", "--number", "8"}, {"--drop-byte", "2"}, nullptr, NO_ANSWER},
+      {{"program", objPath, "--number", "2"}, {"--double-byte", "775"}, &program, ProgramAsReceived()},
+      {{"program", objPath, "--number", "2"}, {"--extra-repeat", "3"}, nullptr, OUT_OF_STEP},
+      {{"program", objPath, "--number", "2", "--fast"}, {"--extra-repeat", "3"}, nullptr, OUT_OF_STEP},
+      {{"params", datPath, "--page", "5"}, {"--extra-repeat", "3"}, nullptr, OUT_OF_STEP},
+      {{"params", datPath, "--page", "5", "--fast"}, {"--extra-repeat", "4"}, nullptr, OUT_OF_STEP},
+      {{"screen", bmpPath, "--kind", "param", "--number", "8"}, {"--extra-repeat", "3"}, nullptr, OUT_OF_STEP},
+      {{"screen", bmpPath, "--kind", "param", "--number", "8", "--fast"}, {"--extra-repeat", "30"}, nullptr, OUT_OF_STEP},
   };
   std::vector<std::unique_ptr<SimProcess>> sims;
   std::vector<std::future<ProgramResult>> runs;
-  for (const auto& c : cases) {
-    sims.push_back(std::make_unique<SimProcess>(std::vector<std::string>{c.glitch, "2", "--store", dir.File("store")}));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::vector<std::string> simArgs = cases[i].glitch;
+    simArgs.insert(simArgs.end(), {"--store", dir.File("store" + std::to_string(i))});
+    sims.push_back(std::make_unique<SimProcess>(simArgs));
     ASSERT_FALSE(sims.back()->device().empty()) << sims.back()->Errors();
     std::vector<std::string> args{"download"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), cases[i].args.begin(), cases[i].args.end());
     args.insert(args.end(), {"--port", sims.back()->device()});
     runs.push_back(std::async(std::launch::async, [this, args]() { return Velkor(args); }));
   }
   for (std::size_t i = 0; i < runs.size(); ++i) {
     ProgramResult result = runs[i].get();
-    std::string what = cases[i].args[0] + " " + cases[i].glitch;
-    EXPECT_EQ(result.exitCode, 1) << what << ": " << result.err;
-    EXPECT_NE(result.err.find("控制器无应答！\n"), std::string::npos) << what << ": " << result.err;
+    const auto& c = cases[i];
+    std::string what = c.args[0] + " " + c.glitch[0] + " " + c.glitch[1] + (c.args.back() == "--fast" ? " --fast" : "");
+    const std::string store = dir.File("store" + std::to_string(i));
+    if (c.stored) {
+      EXPECT_EQ(result.exitCode, 0) << what << ": " << result.err;
+      EXPECT_EQ(Stored(store, *c.stored), c.expected) << what;
+    } else {
+      EXPECT_EQ(result.exitCode, 1) << what << ": " << result.err;
+      EXPECT_NE(result.err.find(c.expected), std::string::npos) << what << ": " << result.err;
+      EXPECT_EQ(result.err.find("下载完成"), std::string::npos) << what << ": " << result.err;
+      EXPECT_FALSE(test::FileExists(store + "/screen-param-008.dat")) << what;
+    }
     CSerialPort again;
     EXPECT_TRUE(again.Open(sims[i]->device(), 9600)) << what << ": " << again.LastOpenError();
   }
-  // Nothing reached the controller's store: no download was finished.
-  EXPECT_FALSE(test::FileExists(dir.File("store/program-002.bin")));
-  EXPECT_FALSE(test::FileExists(dir.File("store/params-page-005.txt")));
-  EXPECT_FALSE(test::FileExists(dir.File("store/screen-param-008.dat")));
 }
 
 TEST_F(DownloadCliTest, BadInputIsRefusedBeforeThePortIsTouched) {

@@ -73,6 +73,7 @@ TEST_F(ScreenDownloadTest, CompleteExchangeStreamsTheConvertedScreen) {
     answer = 0x09;
   }
   EXPECT_EQ(h.Answer(download, 0x09), Hex("0A"));
+  EXPECT_EQ(h.Settle(download), Hex(""));
   EXPECT_EQ(h.port.m_nLinkState, LINK_CONNECTED);
   EXPECT_TRUE(download.Succeeded());
   EXPECT_TRUE(h.recorder.messages.empty());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,12 @@ class CFaultyFileSystem final : public IFileSystem {
   // Reads hand out this many bytes, then fail with EIO.
   std::optional<std::size_t> readLimit;
 
+  // What LinkStatus and Status report as the owner of these paths, as if
+  // another user had made them.
+  std::map<std::string, uid_t> owners;
+  // The name limit of every folder, in place of the real one.
+  std::optional<std::size_t> nameLimit;
+
   int nOpenFiles = 0;
   std::vector<std::string> created;
   std::vector<std::pair<std::string, std::string>> renamed;
@@ -42,7 +49,19 @@ class CFaultyFileSystem final : public IFileSystem {
     return 0;
   }
 
-  int Status(const std::string& path, FileInfo& info) override { return PosixFileSystem().Status(path, info); }
+  int Status(const std::string& path, FileInfo& info) override {
+    return WithOwner(path, PosixFileSystem().Status(path, info), info);
+  }
+
+  int LinkStatus(const std::string& path, FileInfo& info) override {
+    return WithOwner(path, PosixFileSystem().LinkStatus(path, info), info);
+  }
+
+  int NameLimit(const std::string& folder, std::size_t& limit) override {
+    if (!nameLimit) return PosixFileSystem().NameLimit(folder, limit);
+    limit = *nameLimit;
+    return 0;
+  }
 
   int LinkTarget(const std::string& path, std::string& target) override {
     return PosixFileSystem().LinkTarget(path, target);
@@ -77,6 +96,12 @@ class CFaultyFileSystem final : public IFileSystem {
   int Remove(const std::string& path) override { return PosixFileSystem().Remove(path); }
 
  private:
+  int WithOwner(const std::string& path, int error, FileInfo& info) const {
+    const auto owner = owners.find(path);
+    if (error == 0 && owner != owners.end()) info.nOwner = owner->second;
+    return error;
+  }
+
   class CReader final : public IReadableFile {
    public:
     CReader(CFaultyFileSystem& owner, std::unique_ptr<IReadableFile> real) : m_owner(owner), m_real(std::move(real)) {
@@ -96,6 +121,7 @@ class CFaultyFileSystem final : public IFileSystem {
     }
     const FileInfo& Info() const override { return m_real->Info(); }
     int Lock() override { return m_real->Lock(); }
+    int LockShared() override { return m_real->LockShared(); }
 
    private:
     CFaultyFileSystem& m_owner;
