@@ -135,12 +135,17 @@ std::string PrefixFor(IFileSystem& fileSystem, const std::string& target) {
   return TemporaryPrefix(NameOf(target), limit);
 }
 
-// Calls `each` with the path of every temporary of `target` whose process
-// is gone, and whether it is complete.
+// A complete temporary being copied into a hard-linked file is named after
+// the file's inode rather than the name it was saved under, so a reader or
+// a save through any of the file's names in that folder finds it.
+std::string CopyPrefix(const FileInfo& target) { return ".velkor-copy-" + std::to_string(target.nInode) + "-"; }
+
+// Calls `each` with the path of every temporary in `target`'s folder whose
+// name starts with `prefix` and whose process is gone, and whether it is
+// complete.
 template <typename Each>
-void ForEachStaleTemporary(IFileSystem& fileSystem, const std::string& target, Each each) {
+void ForEachStaleTemporary(IFileSystem& fileSystem, const std::string& target, const std::string& prefix, Each each) {
   const std::string folder = FolderOf(target);
-  const std::string prefix = PrefixFor(fileSystem, target);
   std::vector<std::string> names;
   if (fileSystem.ListFolder(folder.empty() ? "." : folder, names) != 0) return;
   for (const std::string& name : names) {
@@ -168,18 +173,24 @@ int CheckLinkOwner(IFileSystem& fileSystem, const std::string& path) {
 }  // namespace
 
 bool HasInterruptedCopy(IFileSystem& fileSystem, const std::string& target) {
+  FileInfo info;
+  if (fileSystem.Status(target, info) != 0) return false;
   bool found = false;
-  ForEachStaleTemporary(fileSystem, target, [&](const std::string&, bool complete) { found = found || complete; });
+  ForEachStaleTemporary(fileSystem, target, CopyPrefix(info),
+                        [&](const std::string&, bool complete) { found = found || complete; });
   return found;
 }
 
 void FinishInterruptedCopies(IFileSystem& fileSystem, const std::string& target) {
-  ForEachStaleTemporary(fileSystem, target, [&](const std::string& temporary, bool complete) {
-    // A target that went away meanwhile needs nothing; one that cannot be
-    // written now keeps the temporary for a later try.
-    const int error = complete ? CopyFileInto(fileSystem, temporary, target) : 0;
-    if (error == 0 || error == ENOENT) fileSystem.Remove(temporary);
-  });
+  FileInfo info;
+  if (fileSystem.Status(target, info) == 0) {
+    ForEachStaleTemporary(fileSystem, target, CopyPrefix(info), [&](const std::string& temporary, bool complete) {
+      // One that cannot be copied now is kept for a later try.
+      if (!complete || CopyFileInto(fileSystem, temporary, target) == 0) fileSystem.Remove(temporary);
+    });
+  }
+  ForEachStaleTemporary(fileSystem, target, PrefixFor(fileSystem, target),
+                        [&](const std::string& temporary, bool) { fileSystem.Remove(temporary); });
 }
 
 int ResolveLinks(IFileSystem& fileSystem, const std::string& path, std::string& target) {
@@ -281,8 +292,8 @@ int CFileReplacement::Commit() {
 // complete first: a copy killed half-way is finished by the next
 // replacement or register read of the file.
 int CFileReplacement::CopyIntoTarget() {
-  std::string complete = m_strTemporary;
-  complete[complete.size() - RANDOM_NAME_LENGTH - 1] = MARK_COMPLETE;
+  const std::string complete = Joined(FolderOf(m_strTarget), CopyPrefix(m_old)) + std::to_string(::getpid()) +
+                               MARK_COMPLETE + m_strTemporary.substr(m_strTemporary.size() - RANDOM_NAME_LENGTH);
   if (int error = m_fileSystem.Rename(m_strTemporary, complete)) return error;
   m_strTemporary = complete;
   return CopyFileInto(m_fileSystem, m_strTemporary, m_strTarget);

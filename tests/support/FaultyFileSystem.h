@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,9 @@ class CFaultyFileSystem final : public IFileSystem {
   // What LinkStatus and Status report as the owner of these paths, as if
   // another user had made them.
   std::map<std::string, uid_t> owners;
+  // Each write to a file opened in place waits this long first: a slow disk
+  // that keeps an in-place copy under way for a while.
+  std::chrono::microseconds overwritePause{0};
   // The name limit of every folder, in place of the real one.
   std::optional<std::size_t> nameLimit;
 
@@ -79,7 +84,7 @@ class CFaultyFileSystem final : public IFileSystem {
   int OpenForOverwrite(const std::string& path, std::unique_ptr<IWritableFile>& file) override {
     std::unique_ptr<IWritableFile> real;
     if (int error = PosixFileSystem().OpenForOverwrite(path, real)) return error;
-    file = std::make_unique<CWriter>(*this, std::move(real));
+    file = std::make_unique<CWriter>(*this, std::move(real), overwritePause);
     return 0;
   }
 
@@ -131,12 +136,15 @@ class CFaultyFileSystem final : public IFileSystem {
 
   class CWriter final : public IWritableFile {
    public:
-    CWriter(CFaultyFileSystem& owner, std::unique_ptr<IWritableFile> real) : m_owner(owner), m_real(std::move(real)) {
+    CWriter(CFaultyFileSystem& owner, std::unique_ptr<IWritableFile> real,
+            std::chrono::microseconds pause = std::chrono::microseconds(0))
+        : m_owner(owner), m_real(std::move(real)), m_pause(pause) {
       ++m_owner.nOpenFiles;
     }
     ~CWriter() override { --m_owner.nOpenFiles; }
 
     int Write(const char* data, std::size_t size) override {
+      std::this_thread::sleep_for(m_pause);
       if (m_owner.writeLimit && m_nWritten + size > *m_owner.writeLimit) {
         std::size_t part = *m_owner.writeLimit - m_nWritten;
         m_nWritten += part;
@@ -158,6 +166,7 @@ class CFaultyFileSystem final : public IFileSystem {
    private:
     CFaultyFileSystem& m_owner;
     std::unique_ptr<IWritableFile> m_real;
+    std::chrono::microseconds m_pause;
     std::size_t m_nWritten = 0;
   };
 };
