@@ -14,6 +14,8 @@ namespace velkor {
 inline constexpr const char* MSG_CANNOT_OPEN_FILE = "不能打开文件:%s !";
 inline constexpr const char* MSG_CANNOT_CREATE = "不能生成文件： %s ！";
 inline constexpr const char* MSG_FILE_FORMAT_ERROR = "文件格式错误！";
+// An output that is one of the inputs (or the other output): "%s" the output.
+inline constexpr const char* MSG_OUTPUT_IS_INPUT = "输出文件 %s 与输入文件是同一个文件，未写入！";
 
 // Compiling; "%d" is a line number, "%s" the target path.
 inline constexpr const char* MSG_COMPILED = "编译成功！目标文件：%s !";

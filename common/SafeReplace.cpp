@@ -209,6 +209,14 @@ int ResolveLinks(IFileSystem& fileSystem, const std::string& path, std::string& 
   return ELOOP;
 }
 
+bool NameTheSameFile(IFileSystem& fileSystem, const std::string& a, const std::string& b) {
+  FileInfo first, second;
+  if (fileSystem.Status(a, first) == 0 && fileSystem.Status(b, second) == 0) return first.SameFileAs(second);
+  std::string targetA, targetB;
+  if (ResolveLinks(fileSystem, a, targetA) != 0 || ResolveLinks(fileSystem, b, targetB) != 0) return a == b;
+  return targetA == targetB;
+}
+
 CFileReplacement::CFileReplacement(IFileSystem& fileSystem, std::string path, LinkPolicy links)
     : m_fileSystem(fileSystem), m_strPath(std::move(path)), m_links(links) {}
 

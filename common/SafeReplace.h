@@ -93,6 +93,11 @@ int ReadWholeFile(IFileSystem& fileSystem, const std::string& path, std::size_t 
 // to the folder's owner is not followed: FILE_ERROR_FOREIGN_LINK.
 int ResolveLinks(IFileSystem& fileSystem, const std::string& path, std::string& target);
 
+// Whether `a` and `b` name one file: by name, through symbolic links, or as
+// hard links of each other. Names of files that do not exist yet are the same
+// when they lead to the same path.
+bool NameTheSameFile(IFileSystem& fileSystem, const std::string& a, const std::string& b);
+
 // The prefix of the temporary files that replacements of `name` (a file name
 // without folder) create, in a folder whose file system takes names of at
 // most `nameLimit` bytes: the temporary fits whatever length `name` has.

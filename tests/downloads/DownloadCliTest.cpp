@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +19,8 @@
 #include "support/BitmapMaker.h"
 #include "support/ChildProcess.h"
 #include "files/RegisterFormat.h"
+#include "files/RegisterFile.h"
+#include "compiler/ObjectFile.h"
 #include "files/ScreenData.h"
 #include "link/SerialPort.h"
 #include "support/TempDir.h"
@@ -246,6 +250,18 @@ TEST_F(DownloadCliTest, LineGlitchesEndWithTheFileStoredWholeOrAsDoubtful) {
 TEST_F(DownloadCliTest, BadInputIsRefusedBeforeThePortIsTouched) {
   std::string nowhere = dir.File("no-such.qzo");
   test::WriteFileBytes(dir.File("short.bmp"), test::MakeScreenBitmap(Pattern).substr(0, 700));
+  // Files past what the controller takes, each otherwise well formed: an
+  // object one byte past the largest program, a sparse 3 GB object, a
+  // register file past its cap, a bitmap with a byte too many.
+  const std::string bigObj = dir.File("big.qzo"), hugeObj = dir.File("huge.qzo"), bigDat = dir.File("big.dat"),
+                    bigBmp = dir.File("big.bmp");
+  test::WriteFileBytes(bigObj, g_strObjHeader + std::string(OBJ_FILE_LIMIT - g_strObjHeader.size() + 1, '\0'));
+  test::WriteFileBytes(hugeObj, g_strObjHeader);
+  ASSERT_EQ(::truncate(hugeObj.c_str(), 3'000'000'000LL), 0);
+  test::WriteFileBytes(bigDat, g_strParHeader + "\r\n");
+  ASSERT_EQ(::truncate(bigDat.c_str(), static_cast<off_t>(REGISTER_FILE_LIMIT) + 1), 0);
+  test::WriteFileBytes(bigBmp, test::MakeScreenBitmap(Pattern) + "x");
+  const std::string objLimit = std::to_string(OBJ_FILE_LIMIT);
   const struct {
     std::vector<std::string> args;
     std::string message;  // the whole of stderr's first line
@@ -267,6 +283,13 @@ TEST_F(DownloadCliTest, BadInputIsRefusedBeforeThePortIsTouched) {
        "velkor download: --regs takes four register numbers A,B,C,D"},
       {{"download", "params", "--port", "/dev/null-port", datPath, "--page", "x1"},
        "velkor download: --page needs a number"},
+      {{"download", "program", "--port", "/dev/null-port", bigObj},
+       "文件 " + bigObj + " 太大：控制器最多接收 " + objLimit + " 字节，未下载！"},
+      {{"download", "program", "--port", "/dev/null-port", hugeObj},
+       "文件 " + hugeObj + " 太大：控制器最多接收 " + objLimit + " 字节，未下载！"},
+      {{"download", "params", "--port", "/dev/null-port", bigDat},
+       "文件 " + bigDat + " 太大：控制器最多接收 67108864 字节，未下载！"},
+      {{"download", "screen", "--port", "/dev/null-port", bigBmp}, "文件 " + bigBmp + " 太大：控制器最多接收 1086 字节，未下载！"},
   };
   for (const auto& c : cases) {
     ProgramResult result = Velkor(c.args);
@@ -319,6 +342,37 @@ TEST_F(DownloadCliTest, ConvertWritesTheScreenDataAndAPreviewOfTheDisplay) {
     EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')), c.firstLine);
   }
   EXPECT_FALSE(test::FileExists(dir.File("x.dat")));
+}
+
+// No output may be the bitmap or the other output, by name, symbolic link or
+// hard link: every file stays as it was and nothing is written.
+TEST_F(DownloadCliTest, ConvertRefusesAnOutputThatIsAnInputOrTheOtherOutput) {
+  const std::string bitmap = test::ReadFileBytes(bmpPath);
+  ASSERT_EQ(::symlink("screen.bmp", dir.File("via-link.bmp").c_str()), 0);
+  ASSERT_EQ(::link(bmpPath.c_str(), dir.File("hard.bmp").c_str()), 0);
+  test::WriteFileBytes(dir.File("old.dat"), "old");
+  const std::string out = dir.File("o.dat");
+  const struct {
+    std::vector<std::string> args;
+    std::string output;
+  } refusals[] = {
+      {{bmpPath, bmpPath}, bmpPath},
+      {{bmpPath, dir.File("via-link.bmp")}, dir.File("via-link.bmp")},
+      {{bmpPath, dir.File("hard.bmp")}, dir.File("hard.bmp")},
+      {{bmpPath, out, "--preview", bmpPath}, bmpPath},
+      {{bmpPath, out, "--preview", out}, out},
+      {{bmpPath, dir.File("old.dat"), "--preview", dir.File("old.dat")}, dir.File("old.dat")},
+  };
+  for (const auto& c : refusals) {
+    std::vector<std::string> args{"screen", "convert"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProgramResult refused = Velkor(args);
+    EXPECT_EQ(refused.exitCode, 2) << c.output;
+    EXPECT_EQ(refused.err, "输出文件 " + c.output + " 与输入文件是同一个文件，未写入！\n");
+    EXPECT_EQ(test::ReadFileBytes(bmpPath), bitmap) << c.output;
+    EXPECT_EQ(test::ReadFileBytes(dir.File("old.dat")), "old") << c.output;
+    EXPECT_FALSE(test::FileExists(out)) << c.output;
+  }
 }
 
 TEST_F(DownloadCliTest, ConvertWarnsWhenTheColourTableWillShowThePictureInverted) {
