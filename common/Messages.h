@@ -53,6 +53,9 @@ inline constexpr const char* MSG_REGISTER_NUMBER_RANGE = "参数序号超限！"
 inline constexpr const char* MSG_INDEX_ZERO_WHITE =
     "注意：位图颜色表中索引 0 为白色，控制器把索引 0 显示为黑点，液晶画面将是反色的。";
 
+// The configuration file cannot be read: "%s" its path, then the reason.
+inline constexpr const char* MSG_CONFIG_UNREADABLE = "配置文件 %s 无法读取（%s），其中的设置（串口对应的设备等）未生效。";
+
 // The controller link; "%s" is the port name as the user chose it.
 inline constexpr const char* MSG_PORT_OPEN_FAILED = "串口 %s 打开失败";
 inline constexpr const char* MSG_CONNECT_FAILED = "控制器连接：失败！";

@@ -6,9 +6,11 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/xrc/xmlres.h>
 
+#include "common/Paths.h"
 #include "link/SerialPort.h"
 #include "ui/CMainFrame.h"
 #include "ui/CSingleInstance.h"
@@ -97,6 +99,10 @@ bool CVelkorApp::OnInit() {
     return true;
   }
   if (!Start(arguments)) return false;
+  // Said once: the port names of a configuration that cannot be read are
+  // not in force, and COMn means /dev/ttyS<n-1>.
+  if (const std::optional<std::string> problem = velkor::ConfigProblem())
+    wxMessageBox(wxString::FromUTF8(*problem), "VelkorPC", wxOK);
   m_pInstance->Serve([this](const wxString& path) { OpenHandedFile(path); });
   return true;
 }
