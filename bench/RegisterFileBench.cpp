@@ -31,6 +31,10 @@ class CPageCacheFileSystem final : public IFileSystem {
     return PosixFileSystem().OpenForReading(path, file);
   }
   int Status(const std::string& path, FileInfo& info) override { return PosixFileSystem().Status(path, info); }
+  int LinkStatus(const std::string& path, FileInfo& info) override { return PosixFileSystem().LinkStatus(path, info); }
+  int NameLimit(const std::string& folder, std::size_t& limit) override {
+    return PosixFileSystem().NameLimit(folder, limit);
+  }
   int LinkTarget(const std::string& path, std::string& target) override {
     return PosixFileSystem().LinkTarget(path, target);
   }

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Command.h"
+#include "common/Paths.h"
 
 namespace velkor::cli {
 
@@ -80,6 +82,14 @@ int UsageError(const char* name, const std::string& problem) {
   return EXIT_BAD_INPUT;
 }
 
+// The commands that name ports read the configuration: one that cannot be
+// read is said once, before anything else, as COMn then means /dev/ttyS<n-1>.
+void WarnAboutConfiguration(const CliCommand& command) {
+  constexpr std::string_view PORT_COMMANDS[] = {"connect", "download", "ports"};
+  if (std::find(std::begin(PORT_COMMANDS), std::end(PORT_COMMANDS), command.name) == std::end(PORT_COMMANDS)) return;
+  if (const std::optional<std::string> problem = ConfigProblem()) std::fprintf(stderr, "%s\n", problem->c_str());
+}
+
 int RunCommandLine(const std::vector<std::string>& args, const char* version) {
   if (args.empty()) {
     PrintHelp(stderr);
@@ -103,6 +113,7 @@ int RunCommandLine(const std::vector<std::string>& args, const char* version) {
     return EXIT_BAD_INPUT;
   }
   if (AsksForHelp(rest)) return ShowCommandHelp(*command);
+  WarnAboutConfiguration(*command);
   return command->run(rest);
 }
 

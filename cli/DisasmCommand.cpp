@@ -2,17 +2,17 @@
 // the same bytes, for looking into a file whose source is lost or checking
 // what a compile made.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Command.h"
+#include "common/FileSystem.h"
 #include "common/Messages.h"
 #include "common/OptionTable.h"
+#include "common/SafeReplace.h"
 #include "compiler/Disassembler.h"
+#include "compiler/ObjectFile.h"
 #include "compiler/Translate.h"
 
 namespace velkor::cli {
@@ -26,22 +26,10 @@ const char* const DISASM_USAGE =
     "                                          no instruction (it is printed as a comment with its\n"
     "                                          bytes), 2 when OBJ cannot be read or is no object file";
 
-std::optional<std::string> ReadObjectFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  if (failed) {
-    errno = error;
-    return std::nullopt;
-  }
-  return bytes;
-}
+// Far past the largest object a compile makes (OBJ_FILE_LIMIT), so a file
+// that grew too long can still be looked into, and far short of what would
+// exhaust the memory.
+constexpr std::size_t DISASM_FILE_LIMIT = 16 * OBJ_FILE_LIMIT;
 
 void ExplainWhatDoesNotCompileBack(const Disassembly& text) {
   if (text.unknownPieces > 0) {
@@ -60,14 +48,14 @@ int RunDisasm(const std::vector<std::string>& args) {
   auto takeFile = [](const OptionWord&) { return std::string(); };
   const std::string problem = ParseOptions(args, {{}, OptionWords::DASH}, takeFile);
   if (!problem.empty()) return UsageError("disasm", problem);
-  const std::optional<std::string> bytes = ReadObjectFile(args[0]);
-  if (!bytes) {
-    const int error = errno;
+  // A FIFO or a device is refused rather than waited on or read for ever.
+  std::string bytes;
+  if (const int error = ReadWholeFile(PosixFileSystem(), args[0], DISASM_FILE_LIMIT, bytes)) {
     std::fprintf(stderr, "%s\n%s: %s\n", FillMessage(MSG_CANNOT_OPEN_FILE, {args[0]}).c_str(), args[0].c_str(),
-                 std::strerror(error));
+                 ErrorText(error).c_str());
     return EXIT_BAD_INPUT;
   }
-  const Disassembly text = DisassembleObjectFile(*bytes);
+  const Disassembly text = DisassembleObjectFile(bytes);
   if (!text.isObjectFile) {
     std::fprintf(stderr, "%s\n", MSG_FILE_FORMAT_ERROR);
     return EXIT_BAD_INPUT;

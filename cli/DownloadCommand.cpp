@@ -262,6 +262,10 @@ int RunDownload(const std::vector<std::string>& args) {
   }
   session.RunTransfer(options.fast, StopRequested);
   if (StopRequested() && session.IsTransferring()) return StopSession(session);
+  if (transfer->Doubtful()) {
+    session.Disconnect();
+    return EXIT_FAILED;
+  }
   if (!transfer->Succeeded()) return EXIT_FAILED;  // the port is already closed
   session.Disconnect();
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/Command.h"
@@ -10,6 +11,7 @@
 #include "common/Messages.h"
 #include "common/OptionTable.h"
 #include "common/Png.h"
+#include "common/SafeReplace.h"
 #include "files/ScreenData.h"
 
 namespace velkor::cli {
@@ -42,6 +44,15 @@ int RunConvert(const std::vector<std::string>& args) {
   if (files.size() != 2) return Usage("convert takes BMP and OUT.dat");
 
   CConsoleMessageSink messages;
+  // Writing an output over the bitmap, or one output over the other, would
+  // lose a file the user still has: each must be a file of its own.
+  const std::pair<const std::string*, const std::string*> overlaps[] = {
+      {&files[1], &files[0]}, {&preview, &files[0]}, {&preview, &files[1]}};
+  for (const auto& [output, other] : overlaps) {
+    if (output->empty() || !NameTheSameFile(PosixFileSystem(), *output, *other)) continue;
+    messages.ShowMessage(FillMessage(MSG_OUTPUT_IS_INPUT, {*output}));
+    return EXIT_BAD_INPUT;
+  }
   BitmapReadResult bitmap = ReadBitmapScreen(files[0]);
   if (!bitmap.ok) {
     messages.ShowMessage(bitmap.message);

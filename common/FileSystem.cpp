@@ -85,6 +85,7 @@ class CPosixReadableFile final : public IReadableFile {
   // Not retried on EINTR: a signal is how the user ends a wait for a lock
   // that another program holds.
   int Lock() override { return ::flock(m_fd, LOCK_EX) == 0 ? 0 : errno; }
+  int LockShared() override { return ::flock(m_fd, LOCK_SH) == 0 ? 0 : errno; }
 
  private:
   int m_fd;
@@ -152,6 +153,13 @@ class CPosixFileSystem final : public IFileSystem {
     return 0;
   }
 
+  int LinkStatus(const std::string& path, FileInfo& info) override {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return errno;
+    info = InfoOf(status, false);
+    return 0;
+  }
+
   int LinkTarget(const std::string& path, std::string& target) override {
     char text[PATH_MAX];
     const ssize_t length = ::readlink(path.c_str(), text, sizeof text);
@@ -194,6 +202,14 @@ class CPosixFileSystem final : public IFileSystem {
     ::closedir(dir);
     return 0;
   }
+
+  int NameLimit(const std::string& folder, std::size_t& limit) override {
+    errno = 0;
+    const long value = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (value < 0) return errno != 0 ? errno : EINVAL;
+    limit = static_cast<std::size_t>(value);
+    return 0;
+  }
 };
 
 }  // namespace
@@ -206,6 +222,8 @@ IFileSystem& PosixFileSystem() {
 std::string ErrorText(int error) {
   if (error == FILE_ERROR_NOT_REGULAR) return "not a regular file";
   if (error == FILE_ERROR_TOO_LARGE) return "larger than the file's format allows";
+  if (error == FILE_ERROR_FOREIGN_LINK)
+    return "a symbolic link of another user in a shared folder, not followed";
   char buffer[256];
   // The GNU strerror_r may return a static text instead of filling buffer.
   const char* text = strerror_r(error, buffer, sizeof buffer);

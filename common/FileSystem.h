@@ -22,6 +22,11 @@ namespace velkor {
 constexpr int FILE_ERROR_NOT_REGULAR = -1;
 // Beside errno: the file is larger than its format allows.
 constexpr int FILE_ERROR_TOO_LARGE = -2;
+// Beside errno: a symbolic link in a sticky, world-writable folder (such as
+// /tmp) that belongs neither to us nor to the folder's owner. Anyone may plant
+// one there, so it is never followed, as the kernel's protected-symlinks
+// rule has it, whether or not this machine turned that rule on.
+constexpr int FILE_ERROR_FOREIGN_LINK = -3;
 
 // What stat(2) says of a file, and whether this process may write it.
 struct FileInfo {
@@ -51,6 +56,10 @@ class IReadableFile {
   // Waits for the exclusive advisory lock on this open file (flock(2)); it
   // is held until the file is closed. EINTR when a signal ended the wait.
   virtual int Lock() = 0;
+  // The same for the shared lock that readers take: any number of readers
+  // hold it at once, a writer's exclusive lock waits for them and they for
+  // it.
+  virtual int LockShared() = 0;
 };
 
 // A file opened for writing. Closing it is a step that can fail too: the data
@@ -83,6 +92,8 @@ class IFileSystem {
   virtual int OpenForReading(const std::string& path, std::unique_ptr<IReadableFile>& file) = 0;
   // What the file that `path` names is, symbolic links followed.
   virtual int Status(const std::string& path, FileInfo& info) = 0;
+  // What `path` itself is, a symbolic link not followed (lstat(2)).
+  virtual int LinkStatus(const std::string& path, FileInfo& info) = 0;
   // The text of the symbolic link at `path`; EINVAL when `path` is not one.
   virtual int LinkTarget(const std::string& path, std::string& target) = 0;
   // Creates a new file with `permissions`, failing with EEXIST when anything
@@ -95,6 +106,8 @@ class IFileSystem {
   virtual int Remove(const std::string& path) = 0;
   // The names in a folder, "." and ".." left out.
   virtual int ListFolder(const std::string& folder, std::vector<std::string>& names) = 0;
+  // The longest file name, in bytes, that `folder`'s file system takes.
+  virtual int NameLimit(const std::string& folder, std::size_t& limit) = 0;
 };
 
 // The real file system of this machine. Lives for the whole run.

@@ -10,6 +10,7 @@ namespace velkor {
 namespace {
 
 constexpr std::string_view BLANKS = " \t\r\v\f";
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
 std::string_view Trimmed(std::string_view text) {
   const std::size_t start = text.find_first_not_of(BLANKS);
@@ -47,6 +48,8 @@ IniLine ParseIniLine(std::string_view text) {
 std::optional<std::string> ReadIniValue(const std::string& path, const std::string& group, const std::string& key) {
   std::string text;
   if (ReadWholeFile(PosixFileSystem(), path, INI_FILE_LIMIT, text) != 0) return std::nullopt;
+  // Editors on Windows start a UTF-8 file with a byte-order mark.
+  if (text.compare(0, UTF8_BOM.size(), UTF8_BOM) == 0) text.erase(0, UTF8_BOM.size());
   std::istringstream in(text);
   const std::string header = GroupLine(group);
   bool inGroup = false;

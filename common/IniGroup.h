@@ -37,6 +37,7 @@ IniLine ParseIniLine(std::string_view line);
 
 // The value of `key` in `[group]` of the INI file at `path`; std::nullopt
 // when the file, group or key is missing. The first entry of that key wins.
+// A UTF-8 byte-order mark at the start is skipped.
 std::optional<std::string> ReadIniValue(const std::string& path, const std::string& group, const std::string& key);
 
 // Far beyond any configuration of ours; a file past it is not read at all.

@@ -14,6 +14,8 @@ namespace velkor {
 inline constexpr const char* MSG_CANNOT_OPEN_FILE = "不能打开文件:%s !";
 inline constexpr const char* MSG_CANNOT_CREATE = "不能生成文件： %s ！";
 inline constexpr const char* MSG_FILE_FORMAT_ERROR = "文件格式错误！";
+// An output that is one of the inputs (or the other output): "%s" the output.
+inline constexpr const char* MSG_OUTPUT_IS_INPUT = "输出文件 %s 与输入文件是同一个文件，未写入！";
 
 // Compiling; "%d" is a line number, "%s" the target path.
 inline constexpr const char* MSG_COMPILED = "编译成功！目标文件：%s !";
@@ -51,10 +53,21 @@ inline constexpr const char* MSG_REGISTER_NUMBER_RANGE = "参数序号超限！"
 inline constexpr const char* MSG_INDEX_ZERO_WHITE =
     "注意：位图颜色表中索引 0 为白色，控制器把索引 0 显示为黑点，液晶画面将是反色的。";
 
+// The configuration file cannot be read: "%s" its path, then the reason.
+inline constexpr const char* MSG_CONFIG_UNREADABLE = "配置文件 %s 无法读取（%s），其中的设置（串口对应的设备等）未生效。";
+
 // The controller link; "%s" is the port name as the user chose it.
 inline constexpr const char* MSG_PORT_OPEN_FAILED = "串口 %s 打开失败";
 inline constexpr const char* MSG_CONNECT_FAILED = "控制器连接：失败！";
 inline constexpr const char* MSG_NO_ANSWER = "控制器无应答！";
+// A download's file is larger than the controller can take; "%s" the path,
+// then the largest size in bytes.
+inline constexpr const char* MSG_FILE_TOO_LARGE = "文件 %s 太大：控制器最多接收 %s 字节，未下载！";
+// The controller's answers no longer matched the packets sent (line noise
+// added, doubled or dropped an answer): what it stored is not known.
+inline constexpr const char* MSG_ANSWERS_OUT_OF_STEP = "控制器应答错乱，下载结果不可靠，请重新下载！";
+// The port went away during a download (adapter pulled, far end closed).
+inline constexpr const char* MSG_PORT_GONE = "串口已断开，下载中止！";
 
 // `format` with its placeholders replaced: each "%s" or "%d" takes the next
 // of `args` in order, "%1" to "%9" take that argument by number. A placeholder

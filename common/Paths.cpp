@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/Messages.h"
 #include "common/SafeReplace.h"
 
 namespace velkor {
@@ -58,6 +59,13 @@ bool EnsureDirectory(const std::string& dir, std::string* reason) {
 
 std::optional<std::string> ReadConfigValue(const std::string& group, const std::string& key) {
   return ReadIniValue(ConfigFilePath(), group, key);
+}
+
+std::optional<std::string> ConfigProblem() {
+  std::string text;
+  const int error = ReadWholeFile(PosixFileSystem(), ConfigFilePath(), INI_FILE_LIMIT, text);
+  if (error == 0 || error == ENOENT) return std::nullopt;
+  return FillMessage(MSG_CONFIG_UNREADABLE, {ConfigFilePath(), ErrorText(error)});
 }
 
 }  // namespace velkor

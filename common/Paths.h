@@ -31,5 +31,11 @@ bool EnsureDirectory(const std::string& dir, std::string* reason = nullptr);
 // missing.
 std::optional<std::string> ReadConfigValue(const std::string& group, const std::string& key);
 
+// What to tell the user, once per start, when the configuration file is
+// there but cannot be read (too large, a folder, a FIFO, no permission):
+// its settings, the port names among them, are not in force. Nothing when
+// it reads or does not exist.
+std::optional<std::string> ConfigProblem();
+
 
 }  // namespace velkor

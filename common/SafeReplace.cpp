@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,9 +18,24 @@ namespace {
 // Linux gives up on a chain of more symbolic links than this, and so do we.
 constexpr int MAX_LINK_DEPTH = 40;
 constexpr std::size_t IO_CHUNK = 64 * 1024;
+// NAME_MAX of the usual Linux file systems, for a folder that does not say.
+constexpr std::size_t DEFAULT_NAME_LIMIT = 255;
 constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
 constexpr std::size_t RANDOM_NAME_LENGTH = 6;
 constexpr std::string_view NAME_LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+// Between the process id and the random letters of a temporary's name: '-'
+// while it is written, '+' once it is complete and being copied into a
+// hard-linked target. A '+' temporary whose process is gone holds the
+// contents a killed copy was putting in place.
+constexpr char MARK_WRITING = '-';
+constexpr char MARK_COMPLETE = '+';
+constexpr std::string_view TEMPORARY_TAG = ".velkor-";
+// The widest process id CreatorOf reads, the mark, the random letters.
+constexpr std::size_t MAX_PID_DIGITS = 10;
+constexpr std::size_t TEMPORARY_SUFFIX_LENGTH = MAX_PID_DIGITS + 1 + RANDOM_NAME_LENGTH;
+// A cut name is followed by '~' and eight hex digits of the whole name.
+constexpr std::size_t NAME_DIGEST_LENGTH = 8;
+constexpr std::size_t CUT_NAME_OVERHEAD = 1 + 1 + NAME_DIGEST_LENGTH + TEMPORARY_TAG.size() + TEMPORARY_SUFFIX_LENGTH;
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -49,13 +66,25 @@ std::string RandomLetters() {
   return letters;
 }
 
-// The process that left a temporary of `prefix` behind, from its name.
-pid_t CreatorOf(const std::string& name, const std::string& prefix) {
+// Who left a temporary of `prefix` behind and how far it got, from its name.
+struct TemporaryState {
+  pid_t creator = 0;  // 0: not one of ours
+  bool complete = false;
+};
+
+TemporaryState StateOf(const std::string& name, const std::string& prefix) {
   pid_t pid = 0;
   std::size_t i = prefix.size();
   for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < 1000000000; ++i) pid = pid * 10 + (name[i] - '0');
-  const bool wellFormed = i > prefix.size() && i < name.size() && name[i] == '-' && name.size() - i - 1 == RANDOM_NAME_LENGTH;
-  return wellFormed ? pid : 0;
+  const bool marked = i < name.size() && (name[i] == MARK_WRITING || name[i] == MARK_COMPLETE);
+  if (i == prefix.size() || !marked || name.size() - i - 1 != RANDOM_NAME_LENGTH) return {};
+  return {pid, name[i] == MARK_COMPLETE};
+}
+
+std::uint32_t NameDigest(const std::string& name) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (unsigned char byte : name) hash = (hash ^ byte) * 16777619u;
+  return hash;
 }
 
 bool ProcessGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
@@ -68,7 +97,101 @@ mode_t NewFilePermissions() {
 
 }  // namespace
 
-std::string TemporaryPrefix(const std::string& name) { return "." + name + ".velkor-"; }
+std::string TemporaryPrefix(const std::string& name, std::size_t nameLimit) {
+  const std::string whole = "." + name + std::string(TEMPORARY_TAG);
+  if (whole.size() + TEMPORARY_SUFFIX_LENGTH <= nameLimit) return whole;
+  // A name near the limit is cut so the temporary fits beside it; the digest
+  // keeps apart two long names that start alike.
+  std::size_t keep = std::min(name.size(), nameLimit - std::min(nameLimit, CUT_NAME_OVERHEAD));
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;  // whole UTF-8 characters
+  char digest[NAME_DIGEST_LENGTH + 1];
+  std::snprintf(digest, sizeof digest, "%08x", static_cast<unsigned>(NameDigest(name)));
+  return "." + name.substr(0, keep) + "~" + digest + std::string(TEMPORARY_TAG);
+}
+
+int CopyFileInto(IFileSystem& fileSystem, const std::string& from, const std::string& to) {
+  FileInfo written;
+  if (int error = fileSystem.Status(from, written)) return error;
+  std::unique_ptr<IReadableFile> source;
+  if (int error = fileSystem.OpenForReading(from, source)) return error;
+  std::unique_ptr<IWritableFile> target;
+  if (int error = fileSystem.OpenForOverwrite(to, target)) return error;
+  if (int error = target->Reserve(written.nSize)) return error;
+  std::string chunk;
+  do {
+    if (int error = ReadUpTo(*source, IO_CHUNK, chunk)) return error;
+    if (int error = target->Write(chunk.data(), chunk.size())) return error;
+  } while (chunk.size() == IO_CHUNK);
+  if (int error = target->Truncate(written.nSize)) return error;
+  return target->Close();
+}
+
+namespace {
+
+std::string PrefixFor(IFileSystem& fileSystem, const std::string& target) {
+  const std::string folder = FolderOf(target);
+  std::size_t limit = DEFAULT_NAME_LIMIT;
+  if (fileSystem.NameLimit(folder.empty() ? "." : folder, limit) != 0) limit = DEFAULT_NAME_LIMIT;
+  return TemporaryPrefix(NameOf(target), limit);
+}
+
+// A complete temporary being copied into a hard-linked file is named after
+// the file's inode rather than the name it was saved under, so a reader or
+// a save through any of the file's names in that folder finds it.
+std::string CopyPrefix(const FileInfo& target) { return ".velkor-copy-" + std::to_string(target.nInode) + "-"; }
+
+// Calls `each` with the path of every temporary in `target`'s folder whose
+// name starts with `prefix` and whose process is gone, and whether it is
+// complete.
+template <typename Each>
+void ForEachStaleTemporary(IFileSystem& fileSystem, const std::string& target, const std::string& prefix, Each each) {
+  const std::string folder = FolderOf(target);
+  std::vector<std::string> names;
+  if (fileSystem.ListFolder(folder.empty() ? "." : folder, names) != 0) return;
+  for (const std::string& name : names) {
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const TemporaryState state = StateOf(name, prefix);
+    if (state.creator > 0 && ProcessGone(state.creator)) each(Joined(folder, name), state.complete);
+  }
+}
+
+// Whether `folder` is sticky and anyone may write it, as /tmp is.
+bool IsSharedFolder(IFileSystem& fileSystem, const std::string& folder, FileInfo& info) {
+  return fileSystem.Status(folder.empty() ? "." : folder, info) == 0 && (info.nMode & S_ISVTX) != 0 &&
+         (info.nMode & S_IWOTH) != 0;
+}
+
+// The kernel's protected-symlinks rule for the link at `path`.
+int CheckLinkOwner(IFileSystem& fileSystem, const std::string& path) {
+  FileInfo folder;
+  if (!IsSharedFolder(fileSystem, FolderOf(path), folder)) return 0;
+  FileInfo link;
+  if (int error = fileSystem.LinkStatus(path, link)) return error;
+  return link.nOwner == ::geteuid() || link.nOwner == folder.nOwner ? 0 : FILE_ERROR_FOREIGN_LINK;
+}
+
+}  // namespace
+
+bool HasInterruptedCopy(IFileSystem& fileSystem, const std::string& target) {
+  FileInfo info;
+  if (fileSystem.Status(target, info) != 0) return false;
+  bool found = false;
+  ForEachStaleTemporary(fileSystem, target, CopyPrefix(info),
+                        [&](const std::string&, bool complete) { found = found || complete; });
+  return found;
+}
+
+void FinishInterruptedCopies(IFileSystem& fileSystem, const std::string& target) {
+  FileInfo info;
+  if (fileSystem.Status(target, info) == 0) {
+    ForEachStaleTemporary(fileSystem, target, CopyPrefix(info), [&](const std::string& temporary, bool complete) {
+      // One that cannot be copied now is kept for a later try.
+      if (!complete || CopyFileInto(fileSystem, temporary, target) == 0) fileSystem.Remove(temporary);
+    });
+  }
+  ForEachStaleTemporary(fileSystem, target, PrefixFor(fileSystem, target),
+                        [&](const std::string& temporary, bool) { fileSystem.Remove(temporary); });
+}
 
 int ResolveLinks(IFileSystem& fileSystem, const std::string& path, std::string& target) {
   std::string current = path;
@@ -80,9 +203,18 @@ int ResolveLinks(IFileSystem& fileSystem, const std::string& path, std::string& 
       return 0;
     }
     if (error != 0) return error;
+    if (int unsafe = CheckLinkOwner(fileSystem, current)) return unsafe;
     current = !text.empty() && text.front() == '/' ? text : Joined(FolderOf(current), text);
   }
   return ELOOP;
+}
+
+bool NameTheSameFile(IFileSystem& fileSystem, const std::string& a, const std::string& b) {
+  FileInfo first, second;
+  if (fileSystem.Status(a, first) == 0 && fileSystem.Status(b, second) == 0) return first.SameFileAs(second);
+  std::string targetA, targetB;
+  if (ResolveLinks(fileSystem, a, targetA) != 0 || ResolveLinks(fileSystem, b, targetB) != 0) return a == b;
+  return targetA == targetB;
 }
 
 CFileReplacement::CFileReplacement(IFileSystem& fileSystem, std::string path, LinkPolicy links)
@@ -99,7 +231,7 @@ int CFileReplacement::Begin() {
     if (int error = ResolveLinks(m_fileSystem, m_strPath, m_strTarget)) return error;
   }
   if (int error = CheckTarget()) return error;
-  RemoveStaleTemporaries();
+  TidyStaleTemporaries();
   return CreateTemporary();
 }
 
@@ -118,24 +250,16 @@ int CFileReplacement::CheckTarget() {
   return 0;
 }
 
-// A temporary whose process is gone was left by a kill or a crash: it holds
-// nothing anyone will ever read. One whose process lives may be a save in
-// progress and is left alone.
-void CFileReplacement::RemoveStaleTemporaries() {
-  const std::string folder = FolderOf(m_strTarget);
-  const std::string prefix = TemporaryPrefix(NameOf(m_strTarget));
-  std::vector<std::string> names;
-  if (m_fileSystem.ListFolder(folder.empty() ? "." : folder, names) != 0) return;
-  for (const std::string& name : names) {
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    const pid_t creator = CreatorOf(name, prefix);
-    if (creator > 0 && ProcessGone(creator)) m_fileSystem.Remove(Joined(folder, name));
-  }
-}
+// A temporary whose process is gone was left by a kill or a crash. One still
+// being written holds nothing anyone will read; a complete one held the new
+// contents of a hard-linked file whose copy broke off, and is copied again
+// so the file is whole. One whose process lives may be a save in progress
+// and is left alone.
+void CFileReplacement::TidyStaleTemporaries() { FinishInterruptedCopies(m_fileSystem, m_strTarget); }
 
 int CFileReplacement::CreateTemporary() {
-  const std::string stem = Joined(FolderOf(m_strTarget), TemporaryPrefix(NameOf(m_strTarget))) +
-                           std::to_string(::getpid()) + "-";
+  const std::string stem = Joined(FolderOf(m_strTarget), PrefixFor(m_fileSystem, m_strTarget)) +
+                           std::to_string(::getpid()) + MARK_WRITING;
   int error = EEXIST;
   for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS && error == EEXIST; ++attempt) {
     m_strTemporary = stem + RandomLetters();
@@ -172,22 +296,15 @@ int CFileReplacement::Commit() {
 
 // Only once the new contents are safe on the disk is the linked file
 // touched, and its room is claimed first, so a full disk stops the copy
-// before its first byte rather than half-way.
+// before its first byte rather than half-way. The temporary is marked
+// complete first: a copy killed half-way is finished by the next
+// replacement or register read of the file.
 int CFileReplacement::CopyIntoTarget() {
-  FileInfo written;
-  if (int error = m_fileSystem.Status(m_strTemporary, written)) return error;
-  std::unique_ptr<IReadableFile> source;
-  if (int error = m_fileSystem.OpenForReading(m_strTemporary, source)) return error;
-  std::unique_ptr<IWritableFile> target;
-  if (int error = m_fileSystem.OpenForOverwrite(m_strTarget, target)) return error;
-  if (int error = target->Reserve(written.nSize)) return error;
-  std::string chunk;
-  do {
-    if (int error = ReadUpTo(*source, IO_CHUNK, chunk)) return error;
-    if (int error = target->Write(chunk.data(), chunk.size())) return error;
-  } while (chunk.size() == IO_CHUNK);
-  if (int error = target->Truncate(written.nSize)) return error;
-  return target->Close();
+  const std::string complete = Joined(FolderOf(m_strTarget), CopyPrefix(m_old)) + std::to_string(::getpid()) +
+                               MARK_COMPLETE + m_strTemporary.substr(m_strTemporary.size() - RANDOM_NAME_LENGTH);
+  if (int error = m_fileSystem.Rename(m_strTemporary, complete)) return error;
+  m_strTemporary = complete;
+  return CopyFileInto(m_fileSystem, m_strTemporary, m_strTarget);
 }
 
 int ReplaceFileContents(IFileSystem& fileSystem, const std::string& path, std::string_view bytes, LinkPolicy links) {

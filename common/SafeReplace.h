@@ -59,7 +59,7 @@ class CFileReplacement {
 
  private:
   int CheckTarget();
-  void RemoveStaleTemporaries();
+  void TidyStaleTemporaries();
   int CreateTemporary();
   void AdoptOldFile();
   int CopyIntoTarget();
@@ -88,11 +88,31 @@ int ReadUpTo(IReadableFile& file, std::size_t limit, std::string& bytes);
 int ReadWholeFile(IFileSystem& fileSystem, const std::string& path, std::size_t limit, std::string& bytes);
 
 // `path` with its symbolic links followed, a relative link read from the
-// link's own folder; a name that does not exist (yet) ends the chain.
+// link's own folder; a name that does not exist (yet) ends the chain. A link
+// in a sticky, world-writable folder that belongs neither to this user nor
+// to the folder's owner is not followed: FILE_ERROR_FOREIGN_LINK.
 int ResolveLinks(IFileSystem& fileSystem, const std::string& path, std::string& target);
 
+// Whether `a` and `b` name one file: by name, through symbolic links, or as
+// hard links of each other. Names of files that do not exist yet are the same
+// when they lead to the same path.
+bool NameTheSameFile(IFileSystem& fileSystem, const std::string& a, const std::string& b);
+
 // The prefix of the temporary files that replacements of `name` (a file name
-// without folder) create.
-std::string TemporaryPrefix(const std::string& name);
+// without folder) create, in a folder whose file system takes names of at
+// most `nameLimit` bytes: the temporary fits whatever length `name` has.
+std::string TemporaryPrefix(const std::string& name, std::size_t nameLimit = 255);
+
+// Copies the regular file `from` over the contents of `to` in place (its
+// inode, and so its hard links, kept). 0 or an error code.
+int CopyFileInto(IFileSystem& fileSystem, const std::string& from, const std::string& to);
+
+// Whether a save of the hard-linked file `target` was killed while copying
+// its new contents in, leaving the file part old, part new.
+bool HasInterruptedCopy(IFileSystem& fileSystem, const std::string& target);
+// Finishes such copies, so `target` holds the new contents whole, and
+// removes every temporary of `target` left by a process that is gone. The
+// caller holds whatever lock keeps other writers of `target` out.
+void FinishInterruptedCopies(IFileSystem& fileSystem, const std::string& target);
 
 }  // namespace velkor

@@ -1,5 +1,6 @@
 #include "compiler/ObjectFile.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "common/FileSystem.h"
@@ -7,15 +8,27 @@
 
 namespace velkor {
 
+static_assert(OBJ_FILE_LIMIT == OBJ_HEADER_SIZE + OBJ_RECORD_SIZE * (MAX_PROGRAM_LINES - 1) + OBJ_END_RECORD_SIZE);
+
 CObjectFileReader::~CObjectFileReader() { Close(); }
 
 bool CObjectFileReader::Open(const std::string& path) {
   Close();
   // A FIFO or a device named as the object file would block the download
   // or never end it.
-  int error = 0;
-  m_file = OpenRegularFileStream(path, error);
-  return m_file != nullptr;
+  m_file = OpenRegularFileStream(path, m_nError);
+  if (!m_file) return false;
+  // Read whole, an oversized file would take minutes on the line (or all
+  // the memory) for a program the controller cannot hold.
+  const bool measured = std::fseek(m_file, 0, SEEK_END) == 0;
+  const long size = std::ftell(m_file);
+  if (!measured || size < 0 || static_cast<unsigned long>(size) > OBJ_FILE_LIMIT) {
+    m_nError = measured && size >= 0 ? FILE_ERROR_TOO_LARGE : errno;
+    Close();
+    return false;
+  }
+  std::rewind(m_file);
+  return true;
 }
 
 bool CObjectFileReader::CheckHeader() {

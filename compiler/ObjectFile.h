@@ -13,6 +13,10 @@ namespace velkor {
 constexpr std::size_t OBJ_HEADER_SIZE = 20;
 constexpr std::size_t OBJ_RECORD_SIZE = 16;
 constexpr std::size_t OBJ_END_RECORD_SIZE = 24;
+// The largest object a compile makes: the header, a record for every
+// program line but END (at most 2048 lines), and the END record. A larger
+// file is no program the controller can hold.
+constexpr std::size_t OBJ_FILE_LIMIT = OBJ_HEADER_SIZE + OBJ_RECORD_SIZE * (2048 - 1) + OBJ_END_RECORD_SIZE;
 
 class CObjectFileReader {
  public:
@@ -21,9 +25,11 @@ class CObjectFileReader {
   CObjectFileReader(const CObjectFileReader&) = delete;
   CObjectFileReader& operator=(const CObjectFileReader&) = delete;
 
-  // Opens `path` for reading; false when it cannot be opened or is not a
-  // regular file.
+  // Opens `path` for reading; false when it cannot be opened, is not a
+  // regular file or is larger than OBJ_FILE_LIMIT, with LastError() saying
+  // which (an errno value or a FILE_ERROR_ code).
   bool Open(const std::string& path);
+  int LastError() const { return m_nError; }
   // Reads the first 20 bytes and compares them with g_strObjHeader; a file
   // shorter than that fails. Leaves the position after the header.
   bool CheckHeader();
@@ -38,6 +44,7 @@ class CObjectFileReader {
 
  private:
   std::FILE* m_file = nullptr;
+  int m_nError = 0;
 };
 
 }  // namespace velkor

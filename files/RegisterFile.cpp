@@ -33,13 +33,16 @@ std::string WithNumber(std::string line, std::int64_t number) {
   return line.replace(NUMBER_FIELD_OFFSET, NUMBER_FIELD_WIDTH, RegisterNumberDigits(number));
 }
 
+enum class LockKind { SHARED, EXCLUSIVE };
+
 // Opens the register file and takes its lock. While we waited, the holder
 // may have renamed a new file into its place: then the lock is on a file
 // nobody will read again, and the new one is opened instead.
-int OpenLocked(IFileSystem& fileSystem, const std::string& path, std::unique_ptr<IReadableFile>& file) {
+int OpenLocked(IFileSystem& fileSystem, const std::string& path, std::unique_ptr<IReadableFile>& file,
+               LockKind kind = LockKind::EXCLUSIVE) {
   for (int attempt = 0; attempt < LOCK_ATTEMPTS; ++attempt) {
     if (int error = fileSystem.OpenForReading(path, file)) return error;
-    if (int error = file->Lock()) {
+    if (int error = kind == LockKind::SHARED ? file->LockShared() : file->Lock()) {
       file.reset();
       return error;
     }
@@ -50,6 +53,22 @@ int OpenLocked(IFileSystem& fileSystem, const std::string& path, std::unique_ptr
     if (error != 0 && error != ENOENT) return error;
   }
   return EAGAIN;
+}
+
+// Opens the register file for a reader, under the shared lock, so that it
+// reads one version whole and never a save half-way. A hard-linked file
+// whose in-place save was killed is first made whole under the exclusive
+// lock.
+int OpenForReader(IFileSystem& fileSystem, const std::string& path, std::unique_ptr<IReadableFile>& file) {
+  std::string target;
+  if (int error = ResolveLinks(fileSystem, path, target)) return error;
+  if (int error = OpenLocked(fileSystem, target, file, LockKind::SHARED)) return error;
+  if (file->Info().nLinks < 2 || !HasInterruptedCopy(fileSystem, target)) return 0;
+  file.reset();
+  if (int error = OpenLocked(fileSystem, target, file)) return error;
+  FinishInterruptedCopies(fileSystem, target);
+  file.reset();
+  return OpenLocked(fileSystem, target, file, LockKind::SHARED);
 }
 
 // One pass of a page save: reads the old register file line by line and
@@ -199,7 +218,7 @@ RegisterFileResult CRegisterFile::ReadValues(const std::string& path, std::int64
                                              std::int64_t& linesPresent) const {
   if (first < 0) return Failure(REGFILE_BAD_PAGE_START, path, "negative page start");
   std::unique_ptr<IReadableFile> file;
-  if (int error = m_fileSystem.OpenForReading(path, file)) return Failure(REGFILE_CANNOT_OPEN, path, ErrorText(error));
+  if (int error = OpenForReader(m_fileSystem, path, file)) return Failure(REGFILE_CANNOT_OPEN, path, ErrorText(error));
   CLineReader reader(*file, REGISTER_FILE_LIMIT);
   std::string line;
   bool bMore = reader.ReadLine(line);  // the header, not examined here
@@ -215,6 +234,19 @@ RegisterFileResult CRegisterFile::ReadValues(const std::string& path, std::int64
   }
   if (reader.Error() != 0) return Failure(REGFILE_READ_FAILED, path, ErrorText(reader.Error()));
   return {};
+}
+
+RegisterFileResult CRegisterFile::ReadWhole(const std::string& path, std::string& bytes) const {
+  bytes.clear();
+  std::unique_ptr<IReadableFile> file;
+  if (int error = OpenForReader(m_fileSystem, path, file)) return Failure(REGFILE_CANNOT_OPEN, path, ErrorText(error));
+  if (static_cast<std::size_t>(file->Info().nSize) > REGISTER_FILE_LIMIT)
+    return Failure(REGFILE_TOO_LARGE, path, ErrorText(FILE_ERROR_TOO_LARGE));
+  // One byte past the limit tells a file that grew since it was opened.
+  if (int error = ReadUpTo(*file, REGISTER_FILE_LIMIT + 1, bytes)) return Failure(REGFILE_READ_FAILED, path, ErrorText(error));
+  if (bytes.size() <= REGISTER_FILE_LIMIT) return {};
+  bytes.clear();
+  return Failure(REGFILE_TOO_LARGE, path, ErrorText(FILE_ERROR_TOO_LARGE));
 }
 
 RegisterFileResult CRegisterFile::SavePage(const std::string& path, std::int64_t pageStart,

@@ -4,7 +4,9 @@
 // constants are in RegisterFormat.h.
 //
 // Each operation opens the file, works through it once from the start and
-// closes it before returning; nothing is kept between calls. Value texts are
+// closes it before returning; nothing is kept between calls. Readers hold
+// the file's shared lock (flock) while they read, writers the exclusive one,
+// so a reader sees one version whole. Value texts are
 // bytes, written and read back exactly as given.
 
 #include <array>
@@ -30,6 +32,7 @@ enum RegisterFileStatus {
   REGFILE_BAD_PAGE_START,  // a negative page start
   REGFILE_NOT_REGISTER_FILE,  // the first line is not g_strParHeader (where the header is required)
   REGFILE_EXISTS,             // a file of that name is there and is not to be replaced
+  REGFILE_TOO_LARGE,          // the file holds more than REGISTER_FILE_LIMIT bytes
 };
 
 // Far more than the 4096 registers of the controller take in any spelling; a
@@ -96,6 +99,11 @@ class CRegisterFile {
   // is rewritten.
   RegisterFileResult UpdatePage(const std::string& path, std::int64_t pageStart, const PageChanges& changes,
                                 bool bRequireHeader) const;
+
+  // The whole file as it is on the disk, read under the shared lock: the
+  // one version a download sends. REGFILE_TOO_LARGE past
+  // REGISTER_FILE_LIMIT.
+  RegisterFileResult ReadWhole(const std::string& path, std::string& bytes) const;
 
   // Hands `each` the value texts of registers first, first + 1, ... in one
   // pass over the file: `count` of them (past the end of the file as empty

@@ -102,6 +102,12 @@ BitmapReadResult ReadBitmapScreen(const std::string& path, IFileSystem& fileSyst
     result.message = MSG_BITMAP_FILE_SIZE;
     return result;
   }
+  // Its header says 1086 bytes only in its low 16 bits: a file of 66622
+  // bytes or 3 GB passes that and is no screen.
+  if (file->Info().nSize > BMP_FILE_SIZE) {
+    result.message = FillMessage(MSG_FILE_TOO_LARGE, {path, std::to_string(BMP_FILE_SIZE)});
+    return result;
+  }
   result.data = ConvertBitmapPixels(bytes.data() + BMP_PIXEL_OFFSET);
   if (IndexZeroIsLighter(bytes.data() + BMP_COLOUR_TABLE_OFFSET)) result.warning = MSG_INDEX_ZERO_WHITE;
   result.ok = true;

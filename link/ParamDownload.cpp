@@ -1,30 +1,32 @@
 #include "link/ParamDownload.h"
 
 #include <algorithm>
-#include <memory>
+#include <utility>
 
-#include "common/FileSystem.h"
 #include "common/Messages.h"
+#include "files/RegisterFile.h"
 #include "files/RegisterFormat.h"
 #include "link/Protocol.h"
 
 namespace velkor {
 
 bool CParamDownload::OpenAndCheck() {
-  m_fileText.close();
+  std::string text;
+  const RegisterFileResult read = CRegisterFile().ReadWhole(m_strFilePath, text);
   m_fileText.clear();
-  // A stream would wait for ever on a FIFO, and read a device without end.
-  std::unique_ptr<IReadableFile> probe;
-  if (PosixFileSystem().OpenForReading(m_strFilePath, probe) == 0)
-    m_fileText.open(m_strFilePath, std::ios::in | std::ios::binary);
-  if (!m_fileText.is_open()) {
+  m_fileText.str(std::move(text));
+  if (read.nStatus == REGFILE_TOO_LARGE) {
+    ShowMessage(FillMessage(MSG_FILE_TOO_LARGE, {m_strFilePath, std::to_string(REGISTER_FILE_LIMIT)}));
+    return false;
+  }
+  if (!read.Ok()) {
     ShowMessage(FillMessage(MSG_CANNOT_OPEN_FILE, {m_strFilePath}));
     return false;
   }
   ReadLine();
   if (m_strLine != g_strParHeader) {
     ShowMessage(MSG_FILE_FORMAT_ERROR);
-    m_fileText.close();
+    CloseFile();
     return false;
   }
   return true;
@@ -32,7 +34,7 @@ bool CParamDownload::OpenAndCheck() {
 
 bool CParamDownload::CheckInput() {
   if (!OpenAndCheck()) return false;
-  m_fileText.close();
+  CloseFile();
   return true;
 }
 
@@ -57,6 +59,7 @@ void CParamDownload::OnAnswerWaitStart() {
     if (!RestartOpening()) return;
     SendBlock(wire::PARAMS.opening, wire::PARAMS_TRAILER);
   } else if (m_byRx == wire::PARAMS.opening) {
+    if (!AnswersInStep()) return;
     SetLinkState(LINK_SENDING);
     SendNextPacket();
   }
@@ -64,6 +67,7 @@ void CParamDownload::OnAnswerWaitStart() {
 
 void CParamDownload::OnAnswerSending() {
   if (m_byRx == wire::PARAMS.data) {
+    if (!AnswersInStep()) return;
     if (SendNextPacket()) m_progress.Step();
     m_nTicks = 0;
   } else if (m_byRx == wire::REPEAT) {
@@ -83,7 +87,7 @@ bool CParamDownload::SendNextPacket() {
 
 bool CParamDownload::ReadLine() {
   m_strLine.clear();
-  if (!m_fileText.is_open() || !std::getline(m_fileText, m_strLine)) return false;
+  if (!std::getline(m_fileText, m_strLine)) return false;
   if (!m_strLine.empty() && m_strLine.back() == '\r') m_strLine.pop_back();
   return true;
 }

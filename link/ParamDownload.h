@@ -4,7 +4,7 @@
 // lines, acknowledged by 0x06; then 0x07. Packets end with 0x55, or with 0x00
 // when the PC repeats one on its own after 100 silent ticks.
 
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "link/Transfer.h"
@@ -21,9 +21,11 @@ class CParamDownload : public CTransfer {
 
   using CTransfer::CTransfer;
 
-  // Opens m_strFilePath and checks its first line against the register file
-  // header (MSG_CANNOT_OPEN_FILE, MSG_FILE_FORMAT_ERROR); then hides the dialog
-  // and sends 0x05.
+  // Reads m_strFilePath whole, under the register file's shared lock, and
+  // checks its first line against the register file header
+  // (MSG_CANNOT_OPEN_FILE, MSG_FILE_TOO_LARGE, MSG_FILE_FORMAT_ERROR); then
+  // hides the dialog and sends 0x05. What is sent is that one reading: a
+  // save of the file meanwhile changes nothing on the line.
   bool CheckInput() override;
   bool Start() override;
   int TickPeriodMs() const override { return TICK_PERIOD_MS; }
@@ -33,7 +35,7 @@ class CParamDownload : public CTransfer {
   std::string m_strLine;  // the line just read
 
  private:
-  // Opens the file and checks its first line; the file stays open on success.
+  // Reads the file and checks its first line; the text stays on success.
   bool OpenAndCheck();
   std::uint32_t SilenceTicks(int) const override { return SILENCE_TICKS; }
   // The repeat of the last packet, trailer 0x00, at REPEAT_TICK.
@@ -49,9 +51,9 @@ class CParamDownload : public CTransfer {
   // m_strLine and the three lines after it, as four 32-bit values; lines
   // past the end of the file count as 0.
   void BuildDataBlock();
-  void CloseFile() override { m_fileText.close(); }
+  void CloseFile() override { m_fileText.str(std::string()); }
 
-  std::ifstream m_fileText;
+  std::istringstream m_fileText;
 };
 
 }  // namespace velkor

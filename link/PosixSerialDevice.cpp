@@ -163,6 +163,13 @@ class PosixSerialDevice : public ISerialDevice {
     return BytesWaiting() > 0;
   }
 
+  bool HungUp() override {
+    if (m_fd < 0) return false;
+    pollfd entry{m_fd, POLLIN, 0};
+    if (poll(&entry, 1, 0) <= 0) return false;
+    return (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && BytesWaiting() == 0;
+  }
+
  private:
   std::string ApplyLineSettings(termios settings, speed_t speed) {
     // Stop bits (CSTOPB) and flow control (CRTSCTS, IXON/IXOFF) stay as the

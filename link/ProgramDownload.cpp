@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/FileSystem.h"
 #include "common/Messages.h"
 #include "link/Protocol.h"
 
@@ -14,7 +15,9 @@ constexpr int PROGRESS_RANGE_MAX = 0xFFFF;
 
 bool CProgramDownload::OpenAndCheck() {
   if (!m_fileObj.Open(m_strFilePath)) {
-    ShowMessage(FillMessage(MSG_CANNOT_OPEN_FILE, {m_strFilePath}));
+    ShowMessage(m_fileObj.LastError() == FILE_ERROR_TOO_LARGE
+                    ? FillMessage(MSG_FILE_TOO_LARGE, {m_strFilePath, std::to_string(OBJ_FILE_LIMIT)})
+                    : FillMessage(MSG_CANNOT_OPEN_FILE, {m_strFilePath}));
     return false;
   }
   if (!m_fileObj.CheckHeader()) {
@@ -48,6 +51,7 @@ void CProgramDownload::OnAnswerWaitStart() {
     if (!RestartOpening()) return;
     SendBlock(wire::PROGRAM.opening, NUMBER_TRAILER);
   } else if (m_byRx == wire::PROGRAM.opening) {
+    if (!AnswersInStep()) return;
     SetLinkState(LINK_SENDING);
     SendNextBlock();
   }
@@ -55,6 +59,7 @@ void CProgramDownload::OnAnswerWaitStart() {
 
 void CProgramDownload::OnAnswerSending() {
   if (m_byRx == wire::PROGRAM.data) {
+    if (!AnswersInStep()) return;
     m_progress.Step();
     SendNextBlock();
     m_nTicks = 0;

@@ -4,6 +4,7 @@
 
 #include "common/FileSystem.h"
 #include "common/Messages.h"
+#include "common/SafeReplace.h"
 #include "link/Protocol.h"
 
 namespace velkor {
@@ -19,6 +20,13 @@ ScreenTarget CScreenDownload::Target() const {
 std::optional<ScreenData> CScreenDownload::CheckedScreen() {
   if (auto rangeMessage = CheckScreenTarget(Target())) {
     ShowMessage(*rangeMessage);
+    return std::nullopt;
+  }
+  // The screen data file is written before the transfer: a bitmap that is
+  // that very file would be overwritten by its own conversion.
+  const std::string datPath = ScreenDataFilePath();
+  if (NameTheSameFile(PosixFileSystem(), datPath, m_strFilePath)) {
+    ShowMessage(FillMessage(MSG_OUTPUT_IS_INPUT, {datPath}));
     return std::nullopt;
   }
   BitmapReadResult bitmap = ReadBitmapScreen(m_strFilePath);
@@ -61,6 +69,7 @@ void CScreenDownload::OnAnswerWaitStart() {
     if (!RestartOpening()) return;
     SendCheckedBlock(wire::SCREEN.opening);
   } else if (m_byRx == wire::SCREEN.opening) {
+    if (!AnswersInStep()) return;
     SetLinkState(LINK_SENDING);
     ReadDataBlock();
     SendCheckedBlock(wire::SCREEN.data);
@@ -69,6 +78,7 @@ void CScreenDownload::OnAnswerWaitStart() {
 
 void CScreenDownload::OnAnswerSending() {
   if (m_byRx == wire::SCREEN.data) {
+    if (!AnswersInStep()) return;
     if (ReadDataBlock() > 0) {
       SendCheckedBlock(wire::SCREEN.data);
       m_progress.Step();

@@ -37,6 +37,11 @@ class ISerialDevice {
     (void)timeoutMs;
     return BytesWaiting() > 0;
   }
+
+  // True when nothing waits and the far end has gone for good (a pseudo-
+  // terminal's master closed, a USB adapter pulled): no answer can come
+  // any more. Looks without waiting.
+  virtual bool HungUp() { return false; }
 };
 
 std::unique_ptr<ISerialDevice> MakePosixSerialDevice();

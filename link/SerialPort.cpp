@@ -49,6 +49,8 @@ int CSerialPort::BytesWaiting() { return m_bOpened ? m_device->BytesWaiting() : 
 
 bool CSerialPort::WaitForInput(int timeoutMs) { return m_bOpened && m_device->WaitForInput(timeoutMs); }
 
+bool CSerialPort::HungUp() { return m_bOpened && m_device->HungUp(); }
+
 int CSerialPort::Read(std::uint8_t* buffer, int maximum) {
   if (!m_bOpened || maximum <= 0) return 0;
   int waiting = m_device->BytesWaiting();

@@ -45,6 +45,9 @@ class CSerialPort {
   // Waits at most `timeoutMs` for an answer byte; false when closed, on
   // time-out, or when the line has gone.
   bool WaitForInput(int timeoutMs);
+  // True when the port is open, nothing waits, and the far end has gone for
+  // good (see ISerialDevice::HungUp).
+  bool HungUp();
 
   // Why the last Open failed and which device it tried, for the info window
   // and stderr; empty after a successful Open.

@@ -17,6 +17,8 @@ void CTransfer::BeginTransfer(std::uint8_t startByte, int progressRange) {
   m_nTicks = 0;
   m_bRunning = true;
   m_bSucceeded = false;
+  m_bDoubtful = false;
+  m_bSettling = false;
   m_nOpeningRestarts = 0;
   SendByte(startByte);
   SetLinkState(LINK_WAIT_START);
@@ -27,23 +29,54 @@ void CTransfer::BeginTransfer(std::uint8_t startByte, int progressRange) {
 
 void CTransfer::Tick() {
   ++m_nTicks;
+  if (m_bSettling) {
+    SettleTick();
+    return;
+  }
   const int state = LinkState();
   // Any other state (connected, idle after a time-out) is not ours to act on.
   if (!IsTransferState(state) || OnTimedStep(state)) return;
   if (m_nTicks >= SilenceTicks(state)) {
-    TimeOut();
+    if (!PortGone()) TimeOut();
     return;
   }
   TakeAnswer(state);
 }
 
 void CTransfer::TakeWaitingAnswer() {
+  if (m_bSettling) {
+    if (ReadAnswer()) EndDoubtful();
+    return;
+  }
   const int state = LinkState();
   if (IsTransferState(state)) TakeAnswer(state);
 }
 
+void CTransfer::SettleTick() {
+  if (ReadAnswer()) {
+    EndDoubtful();
+  } else if (!PortGone() && m_nTicks * TickPeriodMs() >= static_cast<std::uint32_t>(SETTLE_MS)) {
+    EndSucceeded();
+  }
+}
+
+bool CTransfer::AnswersInStep() {
+  if (!m_pSerial || m_pSerial->BytesWaiting() <= 0) return true;
+  EndDoubtful();
+  return false;
+}
+
+bool CTransfer::PortGone() {
+  if (!m_pSerial || !m_pSerial->HungUp()) return false;
+  EndPortGone();
+  return true;
+}
+
 void CTransfer::TakeAnswer(int state) {
-  if (!ReadAnswer()) return;
+  if (!ReadAnswer()) {
+    PortGone();
+    return;
+  }
   if (state == LINK_WAIT_START)
     OnAnswerWaitStart();
   else
@@ -87,11 +120,35 @@ bool CTransfer::ReadAnswer() {
 void CTransfer::FinishTransfer(std::uint8_t endByte) {
   SendByte(endByte);
   CloseFile();
+  m_bSettling = true;
+  m_nTicks = 0;
+}
+
+void CTransfer::EndSucceeded() {
+  m_bSettling = false;
   SetLinkState(LINK_CONNECTED);
   m_progress.Close();
   m_bRunning = false;
   m_bSucceeded = true;
   m_host.EndDialog(true);
+}
+
+void CTransfer::EndDoubtful() {
+  m_bSettling = false;
+  CloseFile();
+  SetLinkState(LINK_CONNECTED);
+  m_progress.Close();
+  m_bRunning = false;
+  m_bSucceeded = false;
+  m_bDoubtful = true;
+  m_nTicks = 0;
+  m_host.EndDialog(false);
+  ShowMessage(MSG_ANSWERS_OUT_OF_STEP);
+}
+
+void CTransfer::EndPortGone() {
+  EndFailed();
+  ShowMessage(MSG_PORT_GONE);
 }
 
 void CTransfer::TimeOut() {
@@ -104,6 +161,7 @@ void CTransfer::Abandon() {
 }
 
 void CTransfer::EndFailed() {
+  m_bSettling = false;
   SetLinkState(LINK_IDLE);
   m_progress.Close();
   m_bRunning = false;

@@ -31,9 +31,10 @@ class ITransferHost {
   // Create and show the progress window; its range follows through the
   // progress sink.
   virtual void ShowProgress() = 0;
-  // The transfer is over: `ok` after the end byte was sent, false after a
-  // time-out (whose message has already gone to the message sink). The
-  // ticking stops here.
+  // The transfer is over: `ok` after the end byte was sent and no answer
+  // followed it, false after a time-out, a lost port or answers out of step
+  // (whose message has already gone to the message sink). The ticking stops
+  // here.
   virtual void EndDialog(bool ok) = 0;
 };
 
@@ -73,6 +74,14 @@ class CTransfer {
   bool IsRunning() const { return m_bRunning; }
   // How the last transfer ended: true after the end byte.
   bool Succeeded() const { return m_bSucceeded; }
+  // True when the last transfer ended because the controller's answers no
+  // longer matched the packets sent: the controller may hold the file
+  // twice over or in part. The link itself still stands (LINK_CONNECTED).
+  bool Doubtful() const { return m_bDoubtful; }
+
+  // After the end byte the transfer listens this long more: an answer then
+  // is one the controller gave to a packet the PC took for answered already.
+  static constexpr int SETTLE_MS = 1000;
 
   CSerialPort* m_pSerial = nullptr;  // the shared port; set before Start()
 
@@ -117,9 +126,13 @@ class CTransfer {
   void SendCheckedBlock(std::uint8_t command);
   // Reads one waiting answer into m_byRx; false when nothing waits.
   bool ReadAnswer();
-  // Sends `endByte`, closes the file, returns to LINK_CONNECTED and ends the
-  // dialog with OK.
+  // Sends `endByte` and closes the file; SETTLE_MS later, with no answer
+  // meanwhile, returns to LINK_CONNECTED and ends the dialog with OK.
   void FinishTransfer(std::uint8_t endByte);
+  // At an answer that accepts a packet: false, with the transfer ended as
+  // doubtful, when another answer already waits behind it, as no packet
+  // sent so far can have earned one.
+  bool AnswersInStep();
   // The controller fell silent: link state idle, progress and dialog closed,
   // file and port closed, MSG_NO_ANSWER.
   void TimeOut();
@@ -135,9 +148,20 @@ class CTransfer {
  private:
   static bool IsTransferState(int state) { return state == LINK_WAIT_START || state == LINK_SENDING; }
   void TakeAnswer(int state);
+  // A tick of the wait after the end byte.
+  void SettleTick();
+  void EndSucceeded();
+  // The answers went out of step: MSG_ANSWERS_OUT_OF_STEP, link connected.
+  void EndDoubtful();
+  // The port hung up: MSG_PORT_GONE, port closed, link idle.
+  void EndPortGone();
+  // True (with the transfer ended) when the far end hung up.
+  bool PortGone();
 
   bool m_bRunning = false;
   bool m_bSucceeded = false;
+  bool m_bDoubtful = false;
+  bool m_bSettling = false;
   int m_nOpeningRestarts = 0;
 };
 

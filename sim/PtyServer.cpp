@@ -111,11 +111,12 @@ void CPtyServer::ReadFromPc(long long now) {
   ssize_t got = read(m_master, buffer, sizeof buffer);
   if (got <= 0) return;
   for (ssize_t i = 0; i < got; ++i) {
-    if (!PassGlitched(&buffer[i])) continue;
-    // A byte is in once its last bit has crossed the line.
-    long long due = std::max(now, m_lastInDue) + m_byteNanos;
-    m_lastInDue = due;
-    m_incoming.push_back({due, buffer[i]});
+    for (int copies = PassGlitched(&buffer[i]); copies > 0; --copies) {
+      // A byte is in once its last bit has crossed the line.
+      long long due = std::max(now, m_lastInDue) + m_byteNanos;
+      m_lastInDue = due;
+      m_incoming.push_back({due, buffer[i]});
+    }
   }
   m_lastInput = now;
 }
@@ -132,10 +133,11 @@ void CPtyServer::PcWentAway() {
   m_dropPartialWhenDrained = true;
 }
 
-bool CPtyServer::PassGlitched(std::uint8_t* byte) {
+int CPtyServer::PassGlitched(std::uint8_t* byte) {
   const long index = m_bytesFromPc++;
   if (index == m_line.flipByte) *byte = static_cast<std::uint8_t>(~*byte);
-  return index != m_line.dropByte;
+  if (index == m_line.dropByte) return 0;
+  return index == m_line.doubleByte ? 2 : 1;
 }
 
 void CPtyServer::DeliverDueInput(long long now) {

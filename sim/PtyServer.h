@@ -29,6 +29,7 @@ struct LineOptions {
   // inverted; -1 for none.
   long dropByte = -1;
   long flipByte = -1;
+  long doubleByte = -1;  // arrives twice
 };
 
 class CPtyServer {
@@ -61,9 +62,9 @@ class CPtyServer {
   void SendDueOutput(long long now);
   long long PollTimeoutNanos(long long now) const;
   void PcWentAway();
-  // Applies a requested line glitch to the next byte from the PC; false
-  // when it is lost.
-  bool PassGlitched(std::uint8_t* byte);
+  // Applies a requested line glitch to the next byte from the PC; how many
+  // times it arrives (0 when it is lost).
+  int PassGlitched(std::uint8_t* byte);
 
   CSimController& m_controller;
   LineOptions m_line;

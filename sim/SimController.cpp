@@ -32,11 +32,15 @@ Bytes CSimController::OnCommandByte(std::uint8_t byte) {
     FinishDownload();
     return {};
   }
-  // Anything else at a packet boundary ends a download under way: the PC
-  // gave up on it (and is connecting again) or started another.
+  const wire::Download* started = DownloadStartedBy(byte);
+  // Within a download, a byte at a packet boundary that starts nothing is
+  // line noise (a doubled check byte, say): it is dropped and the download
+  // goes on. The connect byte or a start byte ends it: the PC gave up on it
+  // (and is connecting again) or started another.
+  if (m_download && byte != wire::CONNECT && !started) return {};
   m_download = nullptr;
   if (byte == wire::CONNECT) return Answer(wire::CONNECT);
-  if (const wire::Download* download = DownloadStartedBy(byte)) {
+  if (const wire::Download* download = started) {
     m_download = download;
     m_haveOpening = false;
     m_opening.clear();
@@ -111,9 +115,9 @@ bool CSimController::IsTimedRepeat(std::uint8_t trailer) const {
 
 Bytes CSimController::Answer(std::uint8_t byte) {
   if (m_options.silentAfter >= 0 && m_answered >= m_options.silentAfter) return {};
-  ++m_answered;
-  if (m_options.strayByte) return {STRAY_BYTE, byte};
-  return {byte};
+  Bytes answer = m_options.strayByte ? Bytes{STRAY_BYTE, byte} : Bytes{byte};
+  if (m_answered++ == m_options.extraRepeatAfter) answer.push_back(wire::REPEAT);
+  return answer;
 }
 
 }  // namespace velkor::sim

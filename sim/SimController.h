@@ -25,6 +25,7 @@ struct SimOptions {
   int repeatEvery = 0;    // > 0: ask for a repeat of every Nth data packet of a download
   long silentAfter = -1;  // >= 0: answer that many requests, then nothing
   bool strayByte = false; // put STRAY_BYTE ahead of every answer
+  long extraRepeatAfter = -1;  // >= 0: a 0x5A right behind that answer (0 the first)
 };
 
 // Where a finished download goes. Bodies are the 16-byte packet bodies as

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/ipc.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 namespace {
@@ -19,10 +20,13 @@ wxString DisplayTag() {
   return tag;
 }
 
+// A folder of this user's own for the lock and the socket; empty when there
+// is none (no runtime folder, the home folder missing or read-only).
 wxString InstanceFolder() {
   wxString runtime;
   if (wxGetEnv("XDG_RUNTIME_DIR", &runtime) && wxFileName::DirExists(runtime)) return runtime;
-  return wxGetHomeDir();
+  const wxString home = wxGetHomeDir();
+  return wxFileName::DirExists(home) && wxFileName::IsDirWritable(home) ? home : wxString();
 }
 
 class COpenConnection : public wxConnection {
@@ -58,8 +62,12 @@ class COpenServer : public wxServer {
 
 CSingleInstance::CSingleInstance() {
   const wxString folder = InstanceFolder();
+  // Without a folder for the lock this start simply runs alone: nothing to
+  // tell the user, least of all wx's own English box about the lock file.
+  if (folder.empty()) return;
   const wxString name = "VelkorPC-" + DisplayTag();
-  m_checker.Create(name + ".lock", folder);
+  wxLogNull quiet;
+  m_bChecking = m_checker.Create(name + ".lock", folder);
   m_strSocket = folder + "/" + name + ".socket";
 }
 
@@ -67,7 +75,7 @@ CSingleInstance::CSingleInstance() {
 CSingleInstance::~CSingleInstance() = default;
 
 bool CSingleInstance::HandOver(const wxString& path) {
-  if (!m_checker.IsAnotherRunning()) return false;
+  if (!m_bChecking || !m_checker.IsAnotherRunning()) return false;
   wxString absolute;
   if (!path.empty()) {
     wxFileName file(path);
@@ -84,7 +92,7 @@ bool CSingleInstance::HandOver(const wxString& path) {
 }
 
 bool CSingleInstance::Serve(Opener opener) {
-  if (m_pServer || m_checker.IsAnotherRunning()) return false;
+  if (m_pServer || !m_bChecking || m_checker.IsAnotherRunning()) return false;
   auto server = std::make_unique<COpenServer>(std::move(opener));
   if (!server->Create(m_strSocket)) return false;
   m_pServer = std::move(server);

@@ -19,7 +19,9 @@ class CSingleInstance {
   using Opener = std::function<void(const wxString& path)>;
 
   // The lock and the socket live in $XDG_RUNTIME_DIR (else the home folder),
-  // named after the display, so each user and display has its own.
+  // named after the display, so each user and display has its own. Without
+  // either (no runtime folder, home missing or read-only) each start runs
+  // alone, quietly.
   CSingleInstance();
   ~CSingleInstance();
   CSingleInstance(const CSingleInstance&) = delete;
@@ -40,6 +42,7 @@ class CSingleInstance {
 
  private:
   wxSingleInstanceChecker m_checker;
+  bool m_bChecking = false;  // the lock could be made: other starts can be seen
   wxString m_strSocket;
   std::unique_ptr<wxServerBase> m_pServer;
 };

@@ -8,11 +8,14 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/xrc/xmlres.h>
 
 #include "common/OptionTable.h"
+#include "common/Paths.h"
 #include "link/PortNames.h"
+#include "link/SerialPort.h"
 #include "ui/CMainFrame.h"
 #include "ui/CSingleInstance.h"
 #include "ui/CSplashWnd.h"
@@ -117,6 +120,10 @@ bool CVelkorApp::OnInit() {
     return true;
   }
   if (!Start(arguments)) return false;
+  // Said once: the port names of a configuration that cannot be read are
+  // not in force, and COMn means /dev/ttyS<n-1>.
+  if (const std::optional<std::string> problem = velkor::ConfigProblem())
+    wxMessageBox(wxString::FromUTF8(*problem), "VelkorPC", wxOK);
   m_pInstance->Serve([this](const wxString& path) { OpenHandedFile(path); });
   return true;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -61,6 +63,30 @@ TEST_F(PathsTest, ReadsOnlyTheNamedGroup) {
   EXPECT_EQ(ReadConfigValue("Ports", "COM2"), "");
   EXPECT_EQ(ReadConfigValue("Ports", "COM3"), std::nullopt);
   EXPECT_EQ(ReadConfigValue("Other", "COM1"), std::nullopt);
+}
+
+// A byte-order mark (as Windows editors write) is no part of the first line.
+// A configuration that is there but cannot be read is reported, saying why.
+TEST_F(PathsTest, ConfigurationWithAByteOrderMarkReadsAndOneThatCannotBeReadIsReported) {
+  setenv("XDG_CONFIG_HOME", m_dir.path().c_str(), 1);
+  ASSERT_TRUE(EnsureDirectory(ConfigDir()));
+  EXPECT_EQ(ConfigProblem(), std::nullopt);  // none at all
+  test::WriteFileBytes(ConfigFilePath(), "\xEF\xBB\xBF[Ports]\r\nCOM1=/dev/ttyUSB0\r\n");
+  EXPECT_EQ(ReadConfigValue("Ports", "COM1"), "/dev/ttyUSB0");
+  EXPECT_EQ(ConfigProblem(), std::nullopt);
+
+  const std::string path = ConfigFilePath();
+  const auto said = [&](const std::string& reason) {
+    return "配置文件 " + path + " 无法读取（" + reason + "），其中的设置（串口对应的设备等）未生效。";
+  };
+  ASSERT_EQ(truncate(path.c_str(), 1024 * 1024 + 1), 0);
+  EXPECT_EQ(ConfigProblem(), said("larger than the file's format allows"));
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EQ(ConfigProblem(), said("not a regular file"));
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  EXPECT_EQ(ConfigProblem(), said("Is a directory"));
 }
 
 TEST_F(PathsTest, EnsureDirectoryMakesParentsAndRefusesAFileInTheWay) {

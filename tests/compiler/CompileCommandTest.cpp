@@ -322,6 +322,24 @@ TEST_F(CompilerCommand, DisasmShowsWhatNoLineReproducesAndRefusesOtherFiles) {
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "不能打开文件:" + absent + " !\n" + absent + ": No such file or directory\n");
 
+  // A FIFO nobody writes to and an endless device are refused at once, and
+  // a file past any object's size is not read into memory.
+  const std::string fifo = m_dir.File("fifo.qzo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string huge = m_dir.File("huge.qzo");
+  WriteFileBytes(huge, std::string("This is VKR200S.qzo!"));
+  ASSERT_EQ(truncate(huge.c_str(), 3'000'000'000LL), 0);
+  const struct {
+    std::string path;
+    const char* reason;
+  } refused[] = {{fifo, "not a regular file"}, {"/dev/zero", "not a regular file"},
+                 {huge, "larger than the file's format allows"}};
+  for (const auto& c : refused) {
+    const ProgramResult run = Velkor({"disasm", c.path});
+    EXPECT_EQ(run.exitCode, 2) << c.path;
+    EXPECT_EQ(run.err, "不能打开文件:" + c.path + " !\n" + c.path + ": " + c.reason + "\n");
+  }
+
   const ProgramResult noFile = Velkor({"disasm"});
   EXPECT_EQ(noFile.exitCode, 2);
   EXPECT_EQ(noFile.err.substr(0, noFile.err.find('\n')), "velkor disasm: which object file?");

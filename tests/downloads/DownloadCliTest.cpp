@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +19,8 @@
 #include "support/BitmapMaker.h"
 #include "support/ChildProcess.h"
 #include "files/RegisterFormat.h"
+#include "files/RegisterFile.h"
+#include "compiler/ObjectFile.h"
 #include "files/ScreenData.h"
 #include "link/SerialPort.h"
 #include "support/TempDir.h"
@@ -176,51 +180,88 @@ TEST_F(DownloadCliTest, SilentControllerEndsEachDownloadWithTheMessageAndFreesTh
   }
 }
 
-// One byte of the opening packet lost or garbled on the line: the controller
-// loses the packet boundary and reads the body as commands, and where the
-// body holds the download's own start byte it echoes a start, again and
-// again. The download must still end by itself, as with a silent controller.
-TEST_F(DownloadCliTest, OpeningPacketGarbledOnTheLineEndsTheDownload) {
+// Line glitches, one per run. A byte of the opening packet lost or garbled:
+// the controller drops what it cannot read, the body's own start byte makes
+// it ask for the opening again, and the download arrives whole. A doubled
+// check byte of the last block is noise between packets, not the end of the
+// download. A repeat request inserted behind an acceptance puts the answers
+// out of step: the download ends as doubtful, never as done. Every run ends
+// by itself, and a zero exit means the controller holds exactly the file.
+TEST_F(DownloadCliTest, LineGlitchesEndWithTheFileStoredWholeOrAsDoubtful) {
   // Byte 0 on the line is the connect byte, 1 the start byte, 2 the opening
-  // packet's command byte.
+  // packet's command byte; answer 0 the connect, 1 the start, 2 the opening,
+  // 3 the first data packet. The 42nd block's check byte is byte 775.
+  const std::string program = "program-002.bin", params = "params-page-005.bin", screen = "screen-param-008.dat";
+  const std::vector<std::uint8_t> packets = Hex(REGISTER_PACKETS);
+  const std::string paramsBytes(packets.begin(), packets.end());
+  const std::string NO_ANSWER = "控制器无应答！\n", OUT_OF_STEP = "控制器应答错乱，下载结果不可靠，请重新下载！\n";
   const struct {
     std::vector<std::string> args;
-    const char* glitch;
+    std::vector<std::string> glitch;
+    const std::string* stored;  // the store file a zero exit leaves, else nullptr
+    std::string expected;       // its bytes, or the message of the failure
   } cases[] = {
-      {{"program", objPath, "--number", "2"}, "--drop-byte"},
-      {{"program", objPath, "--number", "2"}, "--flip-byte"},
-      {{"params", datPath, "--page", "5"}, "--flip-byte"},
-      {{"params", datPath, "--page", "5"}, "--drop-byte"},
-      {{"screen", bmpPath, "--kind", "param", "--number", "8"}, "--flip-byte"},
-      {{"screen", bmpPath, "--kind", "param", "--number", "8"}, "--drop-byte"},
+      {{"program", objPath, "--number", "2"}, {"--drop-byte", "2"}, &program, ProgramAsReceived()},
+      {{"program", objPath, "--number", "2"}, {"--flip-byte", "2"}, &program, ProgramAsReceived()},
+      {{"params", datPath, "--page", "5"}, {"--flip-byte", "2"}, &params, paramsBytes},
+      {{"params", datPath, "--page", "5"}, {"--drop-byte", "2"}, &params, paramsBytes},
+      // A screen header holds no start byte: nothing restarts the opening.
+      {{"screen", bmpPath, "--kind", "param", "--number", "8"}, {"--flip-byte", "2"}, nullptr, NO_ANSWER},
+      {{"screen", bmpPath, "--kind", "param", "--number", "8"}, {"--drop-byte", "2"}, nullptr, NO_ANSWER},
+      {{"program", objPath, "--number", "2"}, {"--double-byte", "775"}, &program, ProgramAsReceived()},
+      {{"program", objPath, "--number", "2"}, {"--extra-repeat", "3"}, nullptr, OUT_OF_STEP},
+      {{"program", objPath, "--number", "2", "--fast"}, {"--extra-repeat", "3"}, nullptr, OUT_OF_STEP},
+      {{"params", datPath, "--page", "5"}, {"--extra-repeat", "3"}, nullptr, OUT_OF_STEP},
+      {{"params", datPath, "--page", "5", "--fast"}, {"--extra-repeat", "4"}, nullptr, OUT_OF_STEP},
+      {{"screen", bmpPath, "--kind", "param", "--number", "8"}, {"--extra-repeat", "3"}, nullptr, OUT_OF_STEP},
+      {{"screen", bmpPath, "--kind", "param", "--number", "8", "--fast"}, {"--extra-repeat", "30"}, nullptr, OUT_OF_STEP},
   };
   std::vector<std::unique_ptr<SimProcess>> sims;
   std::vector<std::future<ProgramResult>> runs;
-  for (const auto& c : cases) {
-    sims.push_back(std::make_unique<SimProcess>(std::vector<std::string>{c.glitch, "2", "--store", dir.File("store")}));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::vector<std::string> simArgs = cases[i].glitch;
+    simArgs.insert(simArgs.end(), {"--store", dir.File("store" + std::to_string(i))});
+    sims.push_back(std::make_unique<SimProcess>(simArgs));
     ASSERT_FALSE(sims.back()->device().empty()) << sims.back()->Errors();
     std::vector<std::string> args{"download"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), cases[i].args.begin(), cases[i].args.end());
     args.insert(args.end(), {"--port", sims.back()->device()});
     runs.push_back(std::async(std::launch::async, [this, args]() { return Velkor(args); }));
   }
   for (std::size_t i = 0; i < runs.size(); ++i) {
     ProgramResult result = runs[i].get();
-    std::string what = cases[i].args[0] + " " + cases[i].glitch;
-    EXPECT_EQ(result.exitCode, 1) << what << ": " << result.err;
-    EXPECT_NE(result.err.find("控制器无应答！\n"), std::string::npos) << what << ": " << result.err;
+    const auto& c = cases[i];
+    std::string what = c.args[0] + " " + c.glitch[0] + " " + c.glitch[1] + (c.args.back() == "--fast" ? " --fast" : "");
+    const std::string store = dir.File("store" + std::to_string(i));
+    if (c.stored) {
+      EXPECT_EQ(result.exitCode, 0) << what << ": " << result.err;
+      EXPECT_EQ(Stored(store, *c.stored), c.expected) << what;
+    } else {
+      EXPECT_EQ(result.exitCode, 1) << what << ": " << result.err;
+      EXPECT_NE(result.err.find(c.expected), std::string::npos) << what << ": " << result.err;
+      EXPECT_EQ(result.err.find("下载完成"), std::string::npos) << what << ": " << result.err;
+      EXPECT_FALSE(test::FileExists(store + "/screen-param-008.dat")) << what;
+    }
     CSerialPort again;
     EXPECT_TRUE(again.Open(sims[i]->device(), 9600)) << what << ": " << again.LastOpenError();
   }
-  // Nothing reached the controller's store: no download was finished.
-  EXPECT_FALSE(test::FileExists(dir.File("store/program-002.bin")));
-  EXPECT_FALSE(test::FileExists(dir.File("store/params-page-005.txt")));
-  EXPECT_FALSE(test::FileExists(dir.File("store/screen-param-008.dat")));
 }
 
 TEST_F(DownloadCliTest, BadInputIsRefusedBeforeThePortIsTouched) {
   std::string nowhere = dir.File("no-such.qzo");
   test::WriteFileBytes(dir.File("short.bmp"), test::MakeScreenBitmap(Pattern).substr(0, 700));
+  // Files past what the controller takes, each otherwise well formed: an
+  // object one byte past the largest program, a sparse 3 GB object, a
+  // register file past its cap, a bitmap with a byte too many.
+  const std::string bigObj = dir.File("big.qzo"), hugeObj = dir.File("huge.qzo"), bigDat = dir.File("big.dat"),
+                    bigBmp = dir.File("big.bmp");
+  test::WriteFileBytes(bigObj, g_strObjHeader + std::string(OBJ_FILE_LIMIT - g_strObjHeader.size() + 1, '\0'));
+  test::WriteFileBytes(hugeObj, g_strObjHeader);
+  ASSERT_EQ(::truncate(hugeObj.c_str(), 3'000'000'000LL), 0);
+  test::WriteFileBytes(bigDat, g_strParHeader + "\r\n");
+  ASSERT_EQ(::truncate(bigDat.c_str(), static_cast<off_t>(REGISTER_FILE_LIMIT) + 1), 0);
+  test::WriteFileBytes(bigBmp, test::MakeScreenBitmap(Pattern) + "x");
+  const std::string objLimit = std::to_string(OBJ_FILE_LIMIT);
   const struct {
     std::vector<std::string> args;
     std::string message;  // the whole of stderr's first line
@@ -242,6 +283,13 @@ TEST_F(DownloadCliTest, BadInputIsRefusedBeforeThePortIsTouched) {
        "velkor download: --regs takes four register numbers A,B,C,D"},
       {{"download", "params", "--port", "/dev/null-port", datPath, "--page", "x1"},
        "velkor download: --page needs a number"},
+      {{"download", "program", "--port", "/dev/null-port", bigObj},
+       "文件 " + bigObj + " 太大：控制器最多接收 " + objLimit + " 字节，未下载！"},
+      {{"download", "program", "--port", "/dev/null-port", hugeObj},
+       "文件 " + hugeObj + " 太大：控制器最多接收 " + objLimit + " 字节，未下载！"},
+      {{"download", "params", "--port", "/dev/null-port", bigDat},
+       "文件 " + bigDat + " 太大：控制器最多接收 67108864 字节，未下载！"},
+      {{"download", "screen", "--port", "/dev/null-port", bigBmp}, "文件 " + bigBmp + " 太大：控制器最多接收 1086 字节，未下载！"},
   };
   for (const auto& c : cases) {
     ProgramResult result = Velkor(c.args);
@@ -294,6 +342,37 @@ TEST_F(DownloadCliTest, ConvertWritesTheScreenDataAndAPreviewOfTheDisplay) {
     EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')), c.firstLine);
   }
   EXPECT_FALSE(test::FileExists(dir.File("x.dat")));
+}
+
+// No output may be the bitmap or the other output, by name, symbolic link or
+// hard link: every file stays as it was and nothing is written.
+TEST_F(DownloadCliTest, ConvertRefusesAnOutputThatIsAnInputOrTheOtherOutput) {
+  const std::string bitmap = test::ReadFileBytes(bmpPath);
+  ASSERT_EQ(::symlink("screen.bmp", dir.File("via-link.bmp").c_str()), 0);
+  ASSERT_EQ(::link(bmpPath.c_str(), dir.File("hard.bmp").c_str()), 0);
+  test::WriteFileBytes(dir.File("old.dat"), "old");
+  const std::string out = dir.File("o.dat");
+  const struct {
+    std::vector<std::string> args;
+    std::string output;
+  } refusals[] = {
+      {{bmpPath, bmpPath}, bmpPath},
+      {{bmpPath, dir.File("via-link.bmp")}, dir.File("via-link.bmp")},
+      {{bmpPath, dir.File("hard.bmp")}, dir.File("hard.bmp")},
+      {{bmpPath, out, "--preview", bmpPath}, bmpPath},
+      {{bmpPath, out, "--preview", out}, out},
+      {{bmpPath, dir.File("old.dat"), "--preview", dir.File("old.dat")}, dir.File("old.dat")},
+  };
+  for (const auto& c : refusals) {
+    std::vector<std::string> args{"screen", "convert"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProgramResult refused = Velkor(args);
+    EXPECT_EQ(refused.exitCode, 2) << c.output;
+    EXPECT_EQ(refused.err, "输出文件 " + c.output + " 与输入文件是同一个文件，未写入！\n");
+    EXPECT_EQ(test::ReadFileBytes(bmpPath), bitmap) << c.output;
+    EXPECT_EQ(test::ReadFileBytes(dir.File("old.dat")), "old") << c.output;
+    EXPECT_FALSE(test::FileExists(out)) << c.output;
+  }
 }
 
 TEST_F(DownloadCliTest, ConvertWarnsWhenTheColourTableWillShowThePictureInverted) {

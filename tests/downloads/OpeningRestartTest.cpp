@@ -140,7 +140,9 @@ TEST_P(OpeningRestartTest, RestartsWithinTheBoundStillDeliverEveryPacket) {
     ASSERT_EQ(h.Answer(*transfer, wire::REPEAT), first) << i;
   // The start byte echoed once data flows is line noise, ignored.
   EXPECT_EQ(h.Answer(*transfer, Bytes().start), Hex(""));
-  for (int i = 0; i < 100 && transfer->IsRunning(); ++i) h.Answer(*transfer, Bytes().data);
+  for (int i = 0; i < 100 && h.Answer(*transfer, Bytes().data) != std::vector<std::uint8_t>{Bytes().end}; ++i) {
+  }
+  h.Settle(*transfer);
   EXPECT_TRUE(transfer->Succeeded());
   EXPECT_TRUE(h.recorder.messages.empty());
   EXPECT_EQ(h.port.LinkState(), LINK_CONNECTED);
@@ -175,13 +177,15 @@ TEST_P(OpeningRestartTest, AnswerPacedRunSendsTheSameBytesAsTheTickedOne) {
                                     Bytes().data, wire::REPEAT};
   for (int i = 0; i < 100; ++i) answers.push_back(Bytes().data);
   for (std::uint8_t answer : answers) {
-    if (!transfer->IsRunning()) break;
     std::vector<std::uint8_t> ticked = h.Answer(*transfer, answer);
     paced.line.Answer({answer});
     fast->TakeWaitingAnswer();
     ASSERT_EQ(paced.line.TakeWritten(), ticked);
     ASSERT_EQ(fast->m_nTicks, 0u);
+    if (ticked == std::vector<std::uint8_t>{Bytes().end}) break;
   }
+  h.Settle(*transfer);
+  paced.Settle(*fast);
   EXPECT_TRUE(transfer->Succeeded());
   EXPECT_TRUE(fast->Succeeded());
   EXPECT_EQ(paced.recorder.steps, h.recorder.steps);
@@ -204,6 +208,67 @@ TEST_P(OpeningRestartTest, AnswerPacedRunKeepsTheSilenceLimitInTicks) {
   h.line.TakeWritten();  // the parameter download's timed repeat
   transfer->Tick();
   ExpectEndedAsSilence("silence, answer-paced");
+}
+
+// Answers out of step: the controller cannot have earned a second answer
+// before it got the next packet, nor any answer once the end byte went out.
+// The download ends as doubtful, the link still standing, and says so.
+TEST_P(OpeningRestartTest, AnswersOutOfStepEndTheDownloadAsDoubtful) {
+  using Run = std::function<void(test::TransferHarness&, CTransfer&)>;
+  const struct {
+    const char* what;
+    Run act;
+  } cases[] = {
+      {"a repeat request queued behind the opening's acceptance",
+       [&](test::TransferHarness& line, CTransfer& t) {
+         EXPECT_EQ(line.Answer2(t, Bytes().opening, wire::REPEAT), Hex(""));
+       }},
+      {"a repeat request queued behind a data acceptance",
+       [&](test::TransferHarness& line, CTransfer& t) {
+         line.Answer(t, Bytes().opening);
+         EXPECT_EQ(line.Answer2(t, Bytes().data, wire::REPEAT), Hex(""));
+       }},
+      {"an acceptance left over after the end",
+       [&](test::TransferHarness& line, CTransfer& t) {
+         std::vector<std::uint8_t> sent = line.Answer(t, Bytes().opening);
+         for (int i = 0; i < 100 && sent != std::vector<std::uint8_t>{Bytes().end}; ++i)
+           sent = line.Answer(t, Bytes().data);
+         line.Silence(t, 5);
+         EXPECT_TRUE(t.IsRunning());
+         EXPECT_EQ(line.Answer(t, Bytes().data), Hex(""));
+       }},
+  };
+  for (const auto& c : cases) {
+    test::TransferHarness line;
+    std::unique_ptr<CTransfer> t = GetParam().make(line.recorder, dir);
+    t->m_pSerial = &line.port;
+    ASSERT_TRUE(t->Start());
+    line.Answer(*t, Bytes().start);
+    c.act(line, *t);
+    EXPECT_FALSE(t->IsRunning()) << c.what;
+    EXPECT_FALSE(t->Succeeded()) << c.what;
+    EXPECT_TRUE(t->Doubtful()) << c.what;
+    EXPECT_EQ(line.recorder.messages, std::vector<std::string>{"控制器应答错乱，下载结果不可靠，请重新下载！"})
+        << c.what;
+    EXPECT_EQ(line.recorder.events.back(), "end failed") << c.what;
+    EXPECT_EQ(line.port.m_nLinkState, LINK_CONNECTED) << c.what;
+    EXPECT_TRUE(line.line.open) << c.what;
+    EXPECT_EQ(line.Silence(*t, 1000), Hex("")) << c.what;
+  }
+}
+
+// A port whose far end hung up ends the download at the next tick, with a
+// message that says so, rather than after the whole silence limit.
+TEST_P(OpeningRestartTest, PortThatHungUpEndsTheDownloadAtOnce) {
+  StartAndEcho();
+  h.Answer(*transfer, Bytes().opening);
+  h.line.hungUp = true;
+  h.Silence(*transfer, 1);
+  EXPECT_FALSE(transfer->IsRunning());
+  EXPECT_FALSE(transfer->Succeeded());
+  EXPECT_EQ(h.recorder.messages, std::vector<std::string>{"串口已断开，下载中止！"});
+  EXPECT_EQ(h.port.m_nLinkState, LINK_IDLE);
+  EXPECT_FALSE(h.line.open);
 }
 
 INSTANTIATE_TEST_SUITE_P(Downloads, OpeningRestartTest, ::testing::ValuesIn(DOWNLOADS),

@@ -44,6 +44,7 @@ TEST_F(ParamDownloadTest, CompleteExchangeOfEightRegisters) {
   EXPECT_EQ(h.port.LinkState(), LINK_SENDING);
   EXPECT_EQ(h.Answer(download, 0x06), Packet(0x06, Hex("00000004 000186A0 FFFFFFFE 00000007"), 0x55));
   EXPECT_EQ(h.Answer(download, 0x06), Hex("07"));
+  EXPECT_EQ(h.Settle(download), Hex(""));
 
   EXPECT_EQ(h.port.LinkState(), LINK_CONNECTED);
   EXPECT_TRUE(download.Succeeded());
@@ -71,6 +72,7 @@ TEST_F(ParamDownloadTest, HeaderOnlyFileEndsRightAfterThePage) {
   h.line.TakeWritten();
   h.Answer(download, 0x05);
   EXPECT_EQ(h.Answer(download, 0x15), Hex("07"));
+  h.Settle(download);
   EXPECT_EQ(h.port.LinkState(), LINK_CONNECTED);
   EXPECT_EQ(h.recorder.events.back(), "end ok");
   EXPECT_EQ(h.recorder.steps, 0);

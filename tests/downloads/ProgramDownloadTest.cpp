@@ -53,6 +53,8 @@ TEST_F(ProgramDownloadTest, CompleteExchangeOfTwoBlocks) {
   EXPECT_EQ(h.port.LinkState(), LINK_SENDING);
   EXPECT_EQ(h.Answer(download, 0x03), Packet(0x03, Piece(body, 16), XorOf(Piece(body, 16))));
   EXPECT_EQ(h.Answer(download, 0x03), Hex("04"));
+  EXPECT_TRUE(download.IsRunning());  // listening for an answer nothing asked for
+  EXPECT_EQ(h.Settle(download), Hex(""));
 
   EXPECT_EQ(h.port.LinkState(), LINK_CONNECTED);
   EXPECT_TRUE(h.port.IsOpen());
@@ -102,6 +104,7 @@ TEST_F(ProgramDownloadTest, HeaderOnlyFileEndsRightAfterTheNumber) {
   WriteObject({});
   std::vector<std::uint8_t> first = StartAndOpen();
   EXPECT_EQ(first, Hex("04"));
+  h.Settle(download);
   EXPECT_EQ(h.port.LinkState(), LINK_CONNECTED);
   EXPECT_EQ(h.recorder.events, (std::vector<std::string>{"hidden", "progress shown", "range 0", "step size 1",
                                                          "progress closed", "end ok"}));

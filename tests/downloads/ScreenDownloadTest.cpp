@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <cstdlib>
 
 #include "downloads/TransferHarness.h"
@@ -73,12 +77,30 @@ TEST_F(ScreenDownloadTest, CompleteExchangeStreamsTheConvertedScreen) {
     answer = 0x09;
   }
   EXPECT_EQ(h.Answer(download, 0x09), Hex("0A"));
+  EXPECT_EQ(h.Settle(download), Hex(""));
   EXPECT_EQ(h.port.LinkState(), LINK_CONNECTED);
   EXPECT_TRUE(download.Succeeded());
   EXPECT_TRUE(h.recorder.messages.empty());
   EXPECT_EQ(h.recorder.steps, 63);
   EXPECT_EQ(h.recorder.events.back(), "end ok");
   EXPECT_EQ(test::ReadFileBytes(DatPath()), datBytes);  // stays for the next run to overwrite
+}
+
+// The screen data file is written before the transfer: a bitmap chosen from
+// there, under that name or a hard link, is refused rather than overwritten by
+// its own conversion, and nothing is sent.
+TEST_F(ScreenDownloadTest, ABitmapThatIsTheScreenDataFileIsRefused) {
+  std::filesystem::create_directories(dir.File("data/VelkorPC"));
+  const std::string bitmap = test::ReadFileBytes(bmpPath);
+  ASSERT_EQ(::link(bmpPath.c_str(), DatPath().c_str()), 0);
+  for (const std::string& chosen : {DatPath(), bmpPath}) {
+    download.m_strFilePath = chosen;
+    h.recorder.messages.clear();
+    EXPECT_FALSE(download.Start()) << chosen;
+    EXPECT_EQ(h.recorder.messages, std::vector<std::string>{"输出文件 " + DatPath() + " 与输入文件是同一个文件，未写入！"});
+    EXPECT_EQ(h.line.TakeWritten(), Hex(""));
+    EXPECT_EQ(test::ReadFileBytes(bmpPath), bitmap);
+  }
 }
 
 TEST_F(ScreenDownloadTest, BootScreenIsNotRangeTestedAndSendsAZeroHeader) {

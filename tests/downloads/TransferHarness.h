@@ -45,10 +45,22 @@ struct TransferHarness {
     transfer.Tick();
     return line.TakeWritten();
   }
+  // Two answers arriving together, then one tick.
+  std::vector<std::uint8_t> Answer2(CTransfer& transfer, std::uint8_t first, std::uint8_t second) {
+    line.Answer({first, second});
+    transfer.Tick();
+    return line.TakeWritten();
+  }
   // Runs `count` ticks with nothing to read; what the PC wrote meanwhile.
   std::vector<std::uint8_t> Silence(CTransfer& transfer, int count) {
     for (int i = 0; i < count; ++i) transfer.Tick();
     return line.TakeWritten();
+  }
+
+  // Runs the quiet wait after the end byte, at whose end a transfer that
+  // heard nothing more succeeds; what the PC wrote meanwhile.
+  std::vector<std::uint8_t> Settle(CTransfer& transfer) {
+    return Silence(transfer, CTransfer::SETTLE_MS / transfer.TickPeriodMs());
   }
 
   ScriptedLine line;

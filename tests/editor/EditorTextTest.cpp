@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/EditorText.h"
+#include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"
 
 namespace velkor {
@@ -115,13 +116,15 @@ TEST(EditorTextTest, TextGbkCannotStoreIsRefusedNamingItsLineAndTheFileStays) {
 
 TEST(EditorTextTest, FailedSaveLeavesTheOldFileAndNoTemporaryBehind) {
   TempDir dir;
-  // The file's name is so long that no file beside it with a longer name can
-  // be made: the save fails before the old file is touched.
-  const std::string path = dir.File(std::string(250, 'p'));
+  // The rename that would put the new file in place is refused: the old
+  // file stays as it was.
+  const std::string path = dir.File("prog.qzc");
   WriteFileBytes(path, GBK_PROGRAM);
-  const SaveOutcome outcome = SaveProgramFile(path, "NEW\n");
+  test::CFaultyFileSystem refusing;
+  refusing.nRenameError = EXDEV;
+  const SaveOutcome outcome = SaveProgramFile(path, "NEW\n", refusing);
   EXPECT_EQ(outcome.status, SAVE_FAILED);
-  EXPECT_EQ(outcome.reason, "File name too long");
+  EXPECT_EQ(outcome.reason, "Invalid cross-device link");
   EXPECT_EQ(ReadFileBytes(path), GBK_PROGRAM);
 
   const SaveOutcome noFolder = SaveProgramFile(dir.File("none/prog.qzc"), "NEW\n");

@@ -1,6 +1,10 @@
 // The desktop program's command line: --help, --port, and the hand-over of a
 // file to a VelkorPC that already runs (one per user and display).
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/log.h>
+
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -54,6 +58,42 @@ TEST(StartOptionsTest, PortMappingsTheSwitchesAndTheFileAreTakenApart) {
   EXPECT_EQ(options.fileName, "a.qzc");
   using Mapping = std::pair<std::string, std::string>;
   EXPECT_EQ(options.ports, (std::vector<Mapping>{{"COM1", "/tmp/vkr"}, {"COM12", "/dev/x"}}));
+}
+
+// Without a runtime folder and with the home folder missing (or read-only,
+// for a user root's rights do not override), the lock cannot be made: the
+// start runs alone without a word, never with wx's English lock-file box.
+TEST(StartOptionsTest, NoFolderForTheLockMeansRunningAloneQuietly) {
+  class CRecordingLog : public wxLog {
+   public:
+    std::vector<wxString> texts;
+
+   protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { texts.push_back(text); }
+  };
+  const std::optional<std::string> runtime = std::getenv("XDG_RUNTIME_DIR")
+                                                 ? std::optional<std::string>(std::getenv("XDG_RUNTIME_DIR"))
+                                                 : std::nullopt;
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.File("read-only").c_str(), 0500), 0);
+  std::vector<std::string> homes{dir.File("missing")};
+  if (::geteuid() != 0) homes.push_back(dir.File("read-only"));
+  ::unsetenv("XDG_RUNTIME_DIR");
+  auto* log = new CRecordingLog;
+  wxLog* old = wxLog::SetActiveTarget(log);
+  for (const std::string& folder : homes) {
+    ::setenv("HOME", folder.c_str(), 1);
+    CSingleInstance instance;
+    EXPECT_FALSE(instance.HandOver("x.qzc")) << folder;
+    EXPECT_FALSE(instance.Serve([](const wxString&) {})) << folder;
+  }
+  wxLog::FlushActive();
+  wxLog::SetActiveTarget(old);
+  EXPECT_TRUE(log->texts.empty()) << log->texts.front();
+  delete log;
+  ::setenv("HOME", home.c_str(), 1);
+  if (runtime) ::setenv("XDG_RUNTIME_DIR", runtime->c_str(), 1);
 }
 
 // This process plays the VelkorPC that runs; a second VelkorPC is started as

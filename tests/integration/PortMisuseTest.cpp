@@ -185,7 +185,10 @@ TEST_F(PortMisuseTest, SecondDownloadOnABusyPortIsRefusedAndTheFirstArrivesWhole
   EXPECT_EQ(ReadFileBytes(dir.File("store/program-003.bin")), body);
 }
 
-TEST_F(PortMisuseTest, ControllerThatVanishesMidDownloadEndsItWithTheMessage) {
+// The far end hung up: every read fails at once, so the download ends at
+// once too, saying the port is gone, rather than waiting out its 8 s of
+// silence and blaming the controller.
+TEST_F(PortMisuseTest, ControllerThatVanishesMidDownloadEndsItAtOnceSayingThePortIsGone) {
   std::string log = dir.File("line.log");
   auto sim = std::make_unique<SimProcess>(std::vector<std::string>{"--log", log, "--pace", "--baud", "4800"});
   ASSERT_TRUE(sim->ok()) << sim->Errors();
@@ -196,7 +199,7 @@ TEST_F(PortMisuseTest, ControllerThatVanishesMidDownloadEndsItWithTheMessage) {
   sim.reset();
   EXPECT_EQ(velkor.Wait(), 1);
   std::string err = ReadFileBytes(dir.File("err"));
-  EXPECT_EQ(err.substr(err.rfind('\n', err.size() - 2) + 1), "控制器无应答！\n");
+  EXPECT_EQ(err.substr(err.rfind('\n', err.size() - 2) + 1), "串口已断开，下载中止！\n");
 }
 
 }  // namespace

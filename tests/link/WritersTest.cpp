@@ -270,6 +270,46 @@ TEST_P(WritersTest, TheNextWriteRemovesTemporariesOfKilledWrites) {
   EXPECT_EQ(FolderNames(m_dir.path()), expected);
 }
 
+// In a sticky folder anyone may write (as /tmp), a link another user planted
+// is not followed, whatever the machine's protected-symlinks setting: the
+// write is refused and nothing is touched. The link's owner comes from the
+// seam, so this runs as root too.
+TEST_P(WritersTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
+  ASSERT_EQ(chmod(m_dir.path().c_str(), 01777), 0);
+  const std::string elsewhere = m_dir.File("elsewhere");
+  WriteFileBytes(elsewhere, OLD_BYTES);
+  ASSERT_EQ(symlink("elsewhere", m_path.c_str()), 0);
+  CFaultyFileSystem fileSystem;
+  fileSystem.owners[m_path] = 54321;  // neither this user nor the folder's owner
+  EXPECT_EQ(Write(fileSystem), !GetParam().bFollowsLinks);
+  EXPECT_EQ(ReadFileBytes(elsewhere), OLD_BYTES);
+  struct stat info {};
+  ASSERT_EQ(lstat(m_path.c_str(), &info), 0);
+  EXPECT_EQ(S_ISLNK(info.st_mode), GetParam().bFollowsLinks);
+  EXPECT_EQ(FolderNames(m_dir.path()).size(), 2u);
+  // The folder owner's own link is followed there, as the kernel does.
+  if (!GetParam().bFollowsLinks) return;
+  fileSystem.owners.clear();
+  EXPECT_TRUE(Write(fileSystem));
+  EXPECT_NE(ReadFileBytes(elsewhere), OLD_BYTES);
+}
+
+// Any name the folder takes can be written: 255 bytes, or 85 Chinese
+// characters. The temporary beside it gets a shortened name that still fits.
+TEST_P(WritersTest, TheLongestNameTheFolderTakesCanBeWritten) {
+  if (std::string(GetParam().name) == "SimulatorStore") GTEST_SKIP() << "it names its own files";
+  std::string chinese;
+  for (int i = 0; i < 85; ++i) chinese += "程";
+  for (const std::string& name : {std::string(255, 'n'), chinese}) {
+    const std::string path = m_dir.File(name);
+    WriteFileBytes(path, OLD_BYTES);
+    EXPECT_TRUE(GetParam().write(PosixFileSystem(), m_dir.path(), path)) << name;
+    EXPECT_NE(ReadFileBytes(path), OLD_BYTES) << name;
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    EXPECT_TRUE(FolderNames(m_dir.path()).empty()) << name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllWriters, WritersTest, ::testing::ValuesIn(WRITERS),
                          [](const ::testing::TestParamInfo<Writer>& writer) { return writer.param.name; });
 

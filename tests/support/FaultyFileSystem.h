@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,6 +33,15 @@ class CFaultyFileSystem final : public IFileSystem {
   // Reads hand out this many bytes, then fail with EIO.
   std::optional<std::size_t> readLimit;
 
+  // What LinkStatus and Status report as the owner of these paths, as if
+  // another user had made them.
+  std::map<std::string, uid_t> owners;
+  // Each write to a file opened in place waits this long first: a slow disk
+  // that keeps an in-place copy under way for a while.
+  std::chrono::microseconds overwritePause{0};
+  // The name limit of every folder, in place of the real one.
+  std::optional<std::size_t> nameLimit;
+
   int nOpenFiles = 0;
   std::vector<std::string> created;
   std::vector<std::pair<std::string, std::string>> renamed;
@@ -42,7 +54,19 @@ class CFaultyFileSystem final : public IFileSystem {
     return 0;
   }
 
-  int Status(const std::string& path, FileInfo& info) override { return PosixFileSystem().Status(path, info); }
+  int Status(const std::string& path, FileInfo& info) override {
+    return WithOwner(path, PosixFileSystem().Status(path, info), info);
+  }
+
+  int LinkStatus(const std::string& path, FileInfo& info) override {
+    return WithOwner(path, PosixFileSystem().LinkStatus(path, info), info);
+  }
+
+  int NameLimit(const std::string& folder, std::size_t& limit) override {
+    if (!nameLimit) return PosixFileSystem().NameLimit(folder, limit);
+    limit = *nameLimit;
+    return 0;
+  }
 
   int LinkTarget(const std::string& path, std::string& target) override {
     return PosixFileSystem().LinkTarget(path, target);
@@ -60,7 +84,7 @@ class CFaultyFileSystem final : public IFileSystem {
   int OpenForOverwrite(const std::string& path, std::unique_ptr<IWritableFile>& file) override {
     std::unique_ptr<IWritableFile> real;
     if (int error = PosixFileSystem().OpenForOverwrite(path, real)) return error;
-    file = std::make_unique<CWriter>(*this, std::move(real));
+    file = std::make_unique<CWriter>(*this, std::move(real), overwritePause);
     return 0;
   }
 
@@ -77,6 +101,12 @@ class CFaultyFileSystem final : public IFileSystem {
   int Remove(const std::string& path) override { return PosixFileSystem().Remove(path); }
 
  private:
+  int WithOwner(const std::string& path, int error, FileInfo& info) const {
+    const auto owner = owners.find(path);
+    if (error == 0 && owner != owners.end()) info.nOwner = owner->second;
+    return error;
+  }
+
   class CReader final : public IReadableFile {
    public:
     CReader(CFaultyFileSystem& owner, std::unique_ptr<IReadableFile> real) : m_owner(owner), m_real(std::move(real)) {
@@ -96,6 +126,7 @@ class CFaultyFileSystem final : public IFileSystem {
     }
     const FileInfo& Info() const override { return m_real->Info(); }
     int Lock() override { return m_real->Lock(); }
+    int LockShared() override { return m_real->LockShared(); }
 
    private:
     CFaultyFileSystem& m_owner;
@@ -105,12 +136,15 @@ class CFaultyFileSystem final : public IFileSystem {
 
   class CWriter final : public IWritableFile {
    public:
-    CWriter(CFaultyFileSystem& owner, std::unique_ptr<IWritableFile> real) : m_owner(owner), m_real(std::move(real)) {
+    CWriter(CFaultyFileSystem& owner, std::unique_ptr<IWritableFile> real,
+            std::chrono::microseconds pause = std::chrono::microseconds(0))
+        : m_owner(owner), m_real(std::move(real)), m_pause(pause) {
       ++m_owner.nOpenFiles;
     }
     ~CWriter() override { --m_owner.nOpenFiles; }
 
     int Write(const char* data, std::size_t size) override {
+      std::this_thread::sleep_for(m_pause);
       if (m_owner.writeLimit && m_nWritten + size > *m_owner.writeLimit) {
         std::size_t part = *m_owner.writeLimit - m_nWritten;
         m_nWritten += part;
@@ -132,6 +166,7 @@ class CFaultyFileSystem final : public IFileSystem {
    private:
     CFaultyFileSystem& m_owner;
     std::unique_ptr<IWritableFile> m_real;
+    std::chrono::microseconds m_pause;
     std::size_t m_nWritten = 0;
   };
 };

@@ -21,6 +21,7 @@ struct ScriptedLine {
   int closeCount = 0;
   std::vector<std::uint8_t> written;  // every byte written, in order
   std::deque<std::uint8_t> incoming;  // answers waiting to be read
+  bool hungUp = false;                // the far end is gone once `incoming` is read
 
   void Answer(std::initializer_list<std::uint8_t> bytes) { incoming.insert(incoming.end(), bytes); }
   // The bytes written since the last call, and forget them.
@@ -37,6 +38,7 @@ class ScriptedSerialDevice : public ISerialDevice {
   bool WriteByte(std::uint8_t byte, int timeoutMs) override;
   int BytesWaiting() override;
   int Read(std::uint8_t* buffer, int maximum, int timeoutMs) override;
+  bool HungUp() override { return m_line.hungUp && m_line.incoming.empty(); }
 
  private:
   ScriptedLine& m_line;
