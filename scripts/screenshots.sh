@@ -89,7 +89,7 @@ connected() {
   xdotool key alt+l Down Return
   # The controller's answer to the connect byte; the view's 500 ms link
   # timer turns it into the connected state at its next tick.
-  wait_until grep -q '^out 01' "$log"
+  wait_until grep -q ' out 01$' "$log"
   sleep 0.6
   xdotool key alt+l Down Return
   wait_until window_shown 下载程序
