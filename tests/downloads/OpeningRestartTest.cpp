@@ -251,7 +251,7 @@ TEST_P(OpeningRestartTest, AnswersOutOfStepEndTheDownloadAsDoubtful) {
     EXPECT_EQ(line.recorder.messages, std::vector<std::string>{"控制器应答错乱，下载结果不可靠，请重新下载！"})
         << c.what;
     EXPECT_EQ(line.recorder.events.back(), "end failed") << c.what;
-    EXPECT_EQ(line.port.m_nLinkState, LINK_CONNECTED) << c.what;
+    EXPECT_EQ(line.port.LinkState(), LINK_CONNECTED) << c.what;
     EXPECT_TRUE(line.line.open) << c.what;
     EXPECT_EQ(line.Silence(*t, 1000), Hex("")) << c.what;
   }
@@ -267,7 +267,7 @@ TEST_P(OpeningRestartTest, PortThatHungUpEndsTheDownloadAtOnce) {
   EXPECT_FALSE(transfer->IsRunning());
   EXPECT_FALSE(transfer->Succeeded());
   EXPECT_EQ(h.recorder.messages, std::vector<std::string>{"串口已断开，下载中止！"});
-  EXPECT_EQ(h.port.m_nLinkState, LINK_IDLE);
+  EXPECT_EQ(h.port.LinkState(), LINK_IDLE);
   EXPECT_FALSE(h.line.open);
 }
 
