@@ -7,12 +7,18 @@
 //   BM_TypeIntoView/N      the program's editor holding a text of N bytes
 //                          on disk (0, or the limit less room for what is
 //                          typed);
-//   BM_TypeIntoBareControl/N  a frame holding only the control, same text.
+//   BM_TypeIntoBareControl/N  a frame holding only the control with the
+//                          same text, font and wrapping; unlike the
+//                          program's it has no margins and no styling.
+// The large N is 1,044,575 bytes on disk. The program's run also counts the
+// paints of the status bar per typed character (status_bar_paints): a key
+// that leaves the caret's row as it was must not repaint it.
 
 #include <string>
 
 #include <benchmark/benchmark.h>
 #include <wx/frame.h>
+#include <wx/statusbr.h>
 #include <wx/init.h>
 #include <wx/stc/stc.h>
 #include <wx/uiaction.h>
@@ -29,6 +35,7 @@ constexpr int TYPED_PER_RUN = 200;
 constexpr int RUNS = 5;
 // Room for every character typed in all runs, so none is refused.
 constexpr std::size_t LARGE_TEXT = velkor::EDITOR_TEXT_LIMIT - 4 * TYPED_PER_RUN * RUNS;
+static_assert(LARGE_TEXT == 1'044'575, "the large case is the 1,044,575-byte document");
 
 // Lines of 78 letters and a line break (80 bytes on disk each), up to
 // `bytes` bytes on disk.
@@ -54,11 +61,13 @@ bool TypeOneCharacter(wxUIActionSimulator& input, wxStyledTextCtrl* control) {
   return control->GetLastPosition() == before + 1;
 }
 
-void TypeRun(benchmark::State& state, wxStyledTextCtrl* control) {
-  const long middle = control->GetLastPosition() / 2;
+void PlaceCaretInMiddle(wxStyledTextCtrl* control) {
   control->SetFocus();
-  control->GotoPos(static_cast<int>(middle));
+  control->GotoPos(static_cast<int>(control->GetLastPosition() / 2));
   RunUntilIdle(control);
+}
+
+void TypeRun(benchmark::State& state, wxStyledTextCtrl* control) {
   wxUIActionSimulator input;
   for (auto _ : state) {
     if (!TypeOneCharacter(input, control)) {
@@ -76,7 +85,15 @@ void BM_TypeIntoView(benchmark::State& state) {
   frame->GetView()->SetEditorText(TextOfDiskLength(static_cast<std::size_t>(state.range(0))));
   frame->Raise();
   RunUntilIdle(frame);
+  PlaceCaretInMiddle(frame->GetView());
+  int statusBarPaints = 0;
+  frame->GetStatusBar()->Bind(wxEVT_PAINT, [&statusBarPaints](wxPaintEvent& event) {
+    event.Skip();
+    ++statusBarPaints;
+  });
   TypeRun(state, frame->GetView());
+  state.counters["status_bar_paints"] =
+      benchmark::Counter(statusBarPaints, benchmark::Counter::kAvgIterations);
   frame->GetView()->SetModified(false);
   frame->Destroy();
   wxTheApp->Yield(true);
@@ -88,10 +105,14 @@ void BM_TypeIntoBareControl(benchmark::State& state) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "bare", wxDefaultPosition, wxSize(800, 600));
   auto* control = new wxStyledTextCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
   control->SetWrapMode(wxSTC_WRAP_WORD);
+  wxFont font = CVelkorView::DefaultEditorFont();
+  control->StyleSetFont(wxSTC_STYLE_DEFAULT, font);
+  control->StyleClearAll();
   control->SetTextRaw(TextOfDiskLength(static_cast<std::size_t>(state.range(0))).c_str());
   frame->Show();
   frame->Raise();
   RunUntilIdle(frame);
+  PlaceCaretInMiddle(control);
   TypeRun(state, control);
   frame->Destroy();
   wxTheApp->Yield(true);
