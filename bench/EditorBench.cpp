@@ -8,8 +8,10 @@
 //                          on disk (0, or the limit less room for what is
 //                          typed);
 //   BM_TypeIntoBareControl/N  a frame holding only the control with the
-//                          same text, font and wrapping; unlike the
-//                          program's it has no margins and no styling.
+//                          same text, font, wrapping and room for the text
+//                          (a blank margin as wide as the program's
+//                          margins); unlike the program's it has no
+//                          margin texts, marks or styling.
 // The large N is 1,044,575 bytes on disk. The program's run also counts the
 // paints of the status bar per typed character (status_bar_paints): a key
 // that leaves the caret's row as it was must not repaint it.
@@ -101,9 +103,38 @@ void BM_TypeIntoView(benchmark::State& state) {
 BENCHMARK(BM_TypeIntoView)->Arg(0)->Arg(LARGE_TEXT)->Unit(benchmark::kMillisecond)->Iterations(TYPED_PER_RUN)
     ->Repetitions(RUNS)->ReportAggregatesOnly(true);
 
+// The program's editor as wrapping sees it: the control's size and the
+// width its margins take from the text.
+struct EditorArea {
+  wxSize size;
+  int margins = 0;
+};
+
+EditorArea ProgramEditorArea() {
+  wxArrayString arguments;
+  arguments.Add("-Embedding");
+  TheApp().Start(arguments);
+  CMainFrame* frame = TheApp().GetMainFrame();
+  RunUntilIdle(frame);
+  CVelkorView* view = frame->GetView();
+  EditorArea area{view->GetClientSize(), view->GetMarginLeft() + view->GetMarginRight()};
+  for (int margin = 0; margin < view->GetMarginCount(); ++margin) area.margins += view->GetMarginWidth(margin);
+  frame->Destroy();
+  wxTheApp->Yield(true);
+  return area;
+}
+
 void BM_TypeIntoBareControl(benchmark::State& state) {
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "bare", wxDefaultPosition, wxSize(800, 600));
+  // The same room for the text as in the program, so that the same lines
+  // wrap the same way: one blank margin as wide as the program's margins.
+  const EditorArea area = ProgramEditorArea();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "bare");
   auto* control = new wxStyledTextCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+  frame->SetClientSize(area.size);
+  for (int margin = 0; margin < control->GetMarginCount(); ++margin) control->SetMarginWidth(margin, 0);
+  control->SetMarginLeft(0);
+  control->SetMarginRight(0);
+  control->SetMarginWidth(1, area.margins);
   control->SetWrapMode(wxSTC_WRAP_WORD);
   wxFont font = CVelkorView::DefaultEditorFont();
   control->StyleSetFont(wxSTC_STYLE_DEFAULT, font);
