@@ -68,7 +68,10 @@ void CProgramAnnotator::SetUp(const wxFont& font) {
   m_editor.SetMarginMask(MARGIN_FAULT, 1 << MARKER_FAULT);
   m_editor.SetMarginSensitive(MARGIN_FAULT, false);
   m_editor.MarkerDefine(MARKER_FAULT, wxSTC_MARK_CIRCLE, FAULT_COLOUR, FAULT_COLOUR);
-  m_editor.IndicatorSetStyle(INDICATOR_FAULT, wxSTC_INDIC_SQUIGGLE);
+  // The squiggle drawn from a pixmap: stroked as a path on every repaint, a
+  // screen full of faulty lines made each typed character cost several times
+  // what the control alone costs.
+  m_editor.IndicatorSetStyle(INDICATOR_FAULT, wxSTC_INDIC_SQUIGGLEPIXMAP);
   m_editor.IndicatorSetForeground(INDICATOR_FAULT, FAULT_COLOUR);
   Restyle();
 }
