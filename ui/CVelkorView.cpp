@@ -127,7 +127,7 @@ CVelkorView::CVelkorView(wxWindow* parent, CVelkorDoc* document)
 }
 
 CVelkorView::~CVelkorView() {
-  if (m_pInstructionHelp != nullptr) m_pInstructionHelp->Destroy();
+  if (m_pInstructionHelp) m_pInstructionHelp->Destroy();
 }
 
 void CVelkorView::SetUpEditor() {
@@ -395,13 +395,7 @@ void CVelkorView::OnChooseFont(wxCommandEvent&) {
 }
 
 void CVelkorView::OnInstructionHelp(wxCommandEvent&) {
-  if (m_pInstructionHelp == nullptr) {
-    m_pInstructionHelp = new CInstructionHelpDlg(wxGetTopLevelParent(this));
-    m_pInstructionHelp->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-      event.Skip();
-      if (event.GetEventObject() == m_pInstructionHelp) m_pInstructionHelp = nullptr;
-    });
-  }
+  if (!m_pInstructionHelp) m_pInstructionHelp = new CInstructionHelpDlg(wxGetTopLevelParent(this));
   m_pInstructionHelp->Show();
   m_pInstructionHelp->Raise();
 }

@@ -11,11 +11,13 @@
 
 #include <wx/stc/stc.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "common/Sinks.h"
 #include "editor/TextLimit.h"
 #include "ui/CClipboardState.h"
 #include "ui/CEditorSearch.h"
+#include "ui/CInstructionHelpDlg.h"
 #include "ui/CMessageDlg.h"
 #include "ui/CProgramAnnotator.h"
 #include "ui/CTranslateDlg.h"
@@ -30,7 +32,6 @@
 #include "ui/CSetByteDlg.h"
 #include "ui/CSetParDlg.h"
 
-class CInstructionHelpDlg;
 class CVelkorDoc;
 
 class CVelkorView : public wxStyledTextCtrl, public velkor::IMessageSink {
@@ -83,6 +84,7 @@ class CVelkorView : public wxStyledTextCtrl, public velkor::IMessageSink {
   bool IsLinkTimerRunning() const { return m_timer.IsRunning(); }
   CProgramAnnotator& Annotator() { return m_annotator; }
   CEditorSearch& Search() { return m_search; }
+  CInstructionHelpDlg* InstructionHelp() const { return m_pInstructionHelp.get(); }
 
   CMessageDlg m_dlgMessage;
   CTranslateDlg m_dlgTranslate;
@@ -153,5 +155,5 @@ class CVelkorView : public wxStyledTextCtrl, public velkor::IMessageSink {
   CClipboardState m_clipboard;
   CProgramAnnotator m_annotator{*this, [this](const wxString& text) { ShowStatus(text); }};
   CEditorSearch m_search{*this, [this](const wxString& text) { ShowStatus(text); }};
-  CInstructionHelpDlg* m_pInstructionHelp = nullptr;
+  wxWeakRef<CInstructionHelpDlg> m_pInstructionHelp;  // while its window is open
 };

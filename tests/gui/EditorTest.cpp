@@ -3,12 +3,14 @@
 // and the bytes on disk kept through open and save.
 
 #include <wx/fdrepdlg.h>
+#include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include "GuiTestSupport.h"
 #include "editor/EditorText.h"
+#include "ui/CInstructionHelpDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/CVelkorView.h"
 #include "ui/Resource.h"
@@ -149,6 +151,21 @@ TEST_F(EditorTest, FindAndReplaceWindowsHaveChineseTitles) {
   EXPECT_EQ(View()->Search().GetWindow()->GetTitle().utf8_string(), "替换");
   View()->Search().GetWindow()->Close();
   Pump(50);
+}
+
+TEST_F(EditorTest, InstructionReferenceFindsInstructionsByNameAndCanStayOpenAtExit) {
+  RunCommand(m_pFrame, ID_HELP_INSTRUCTIONS);
+  CInstructionHelpDlg* help = View()->InstructionHelp();
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->GetTitle().utf8_string(), "指令参考");
+  help->Filter("jg");
+  ASSERT_EQ(help->Names()->GetCount(), 2u);
+  EXPECT_EQ(help->Names()->GetString(0), "JGD");
+  EXPECT_TRUE(help->Detail()->GetValue().StartsWith("JGD"));
+  EXPECT_NE(help->Detail()->GetValue().Find(wxString::FromUTF8("M/F/S 寄存器 0..3024")), wxNOT_FOUND);
+  help->Filter("NOSUCH");
+  EXPECT_EQ(help->Detail()->GetValue().utf8_string(), "没有这样的指令。");
+  // The program ends with the window still open (TearDown).
 }
 
 TEST_F(EditorTest, GoToLineTakesAFileLineOrAProgramLine) {
