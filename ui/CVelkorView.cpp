@@ -70,15 +70,15 @@ bool ActsOnCharacter(const wxKeyEvent& event) {
 // The edit commands the view carries out on the control itself.
 struct EditCommand {
   int id;
-  void (wxStyledTextCtrl::*run)();
-  bool (wxStyledTextCtrl::*enabled)() const;
+  void (*run)(CVelkorView& view);
+  bool (*enabled)(const CVelkorView& view);  // null: always
 };
 const EditCommand EDIT_COMMANDS[] = {
-    {ID_EDIT_UNDO, &wxStyledTextCtrl::Undo, &wxStyledTextCtrl::CanUndo},
-    {ID_EDIT_REDO, &wxStyledTextCtrl::Redo, &wxStyledTextCtrl::CanRedo},
-    {ID_EDIT_CUT, &wxStyledTextCtrl::Cut, &wxStyledTextCtrl::CanCut},
-    {ID_EDIT_COPY, &wxStyledTextCtrl::Copy, &wxStyledTextCtrl::CanCopy},
-    {ID_EDIT_SELECT_ALL, &wxStyledTextCtrl::SelectAll, nullptr},
+    {ID_EDIT_UNDO, [](CVelkorView& view) { view.Undo(); }, [](const CVelkorView& view) { return view.CanUndo(); }},
+    {ID_EDIT_REDO, [](CVelkorView& view) { view.Redo(); }, [](const CVelkorView& view) { return view.CanRedo(); }},
+    {ID_EDIT_CUT, [](CVelkorView& view) { view.Cut(); }, [](const CVelkorView& view) { return view.CanCut(); }},
+    {ID_EDIT_COPY, [](CVelkorView& view) { view.Copy(); }, [](const CVelkorView& view) { return view.CanCopy(); }},
+    {ID_EDIT_SELECT_ALL, [](CVelkorView& view) { view.SelectAll(); }, nullptr},
 };
 
 // The editor's context menu: the edit commands, in Chinese like the rest.
@@ -196,9 +196,9 @@ void CVelkorView::BindCommands() {
 
 void CVelkorView::BindEditCommands() {
   for (const EditCommand& command : EDIT_COMMANDS) {
-    Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { (this->*command.run)(); }, command.id);
+    Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { command.run(*this); }, command.id);
     if (command.enabled == nullptr) continue;
-    Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) { event.Enable((this->*command.enabled)()); },
+    Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) { event.Enable(command.enabled(*this)); },
          command.id);
   }
   Bind(wxEVT_MENU, &CVelkorView::OnPaste, this, ID_EDIT_PASTE);
