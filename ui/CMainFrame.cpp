@@ -1,4 +1,3 @@
-#include "ui/CForeignClose.h"
 #include "ui/CMainFrame.h"
 
 #include <gtk/gtk.h>
@@ -235,11 +234,6 @@ CMainFrame::CMainFrame()
   m_pDocument->SetView(m_pView);
   LoadRecentFileList();
   BindCommands();
-  // Destroyed from outside, the window closes as 退出 closes it, save prompt
-  // first; there is no window left to return to, so a refusal still ends.
-  CForeignClose::Watch(*this, [this] {
-    if (!Close()) Close(true);
-  });
   DragAcceptFiles(true);
   CentreOnScreen();
   CSplashWnd::ShowSplash(this, CVelkorApp::ResourcePath("splash.png"));

@@ -58,7 +58,8 @@ void CheckReadBitmap(const std::string& file) {
   const std::string path = fuzz::ScratchPath("screen.bmp");
   fuzz::WriteScratchFile(path, file);
   const BitmapReadResult result = ReadBitmapScreen(path);
-  const bool acceptable = HeaderFieldsPass(file) && file.size() >= static_cast<std::size_t>(BMP_FILE_SIZE);
+  // Exactly the format's size: a longer file is more than the controller takes.
+  const bool acceptable = HeaderFieldsPass(file) && file.size() == static_cast<std::size_t>(BMP_FILE_SIZE);
   if (result.ok != acceptable) fuzz::Finding("ReadBitmapScreen accepted or refused the wrong file");
   if (!result.ok) {
     if (result.message.empty()) fuzz::Finding("a refused bitmap has no message");

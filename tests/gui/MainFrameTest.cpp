@@ -1,8 +1,6 @@
 // Start-up, the main frame's menus, bars and accelerators, the enabling of
 // the commands, the info window and the recent-file list.
 
-#include <algorithm>
-
 #include <cerrno>
 #include <cstring>
 
@@ -22,9 +20,6 @@
 #include "ui/CVelkorApp.h"
 #include "ui/CVelkorView.h"
 #include "ui/Resource.h"
-// Last: Xlib defines None, Bool and Status as macros.
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
 
 namespace velkor::test {
 namespace {
@@ -56,27 +51,6 @@ TEST_F(GuiTest, StartWithAFileOpensItAndAFileTooLargeEndsTheStart) {
   ASSERT_EQ(m_messages.size(), 1u);
   EXPECT_EQ(m_messages[0].text, "文件过大，无法打开。");
   EXPECT_EQ(m_messages[0].caption, "VelkorPC");
-}
-
-// Another program destroys the main window (a window manager's kill,
-// `xdotool windowclose`): no X error ends the program; the close goes as 退出
-// does, with the save prompt for the typed text first.
-TEST_F(GuiTest, MainWindowDestroyedFromOutsideClosesAsExitDoesWithTheSavePrompt) {
-  ASSERT_NE(Start({"-Embedding"}), nullptr);
-  TypeText(View(), "DELAY 5\n");
-  GdkWindow* native = gtk_widget_get_window(m_pFrame->GetHandle());
-  ASSERT_TRUE(native && GDK_IS_X11_WINDOW(native));
-  CMainFrame* frame = m_pFrame;
-  wxTEST_DIALOG({
-    XDestroyWindow(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native));
-    XFlush(GDK_WINDOW_XDISPLAY(native));
-    PumpUntil([&] { return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), frame) ==
-                           wxTopLevelWindows.end(); }, 5000);
-  }, ExpectMessage(&m_messages, wxID_NO));
-  m_pFrame = nullptr;
-  ASSERT_EQ(m_messages.size(), 1u);
-  EXPECT_EQ(m_messages[0].text, "是否保存对 无标题 的更改?");
-  EXPECT_EQ(std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), frame), wxTopLevelWindows.end());
 }
 
 TEST_F(GuiTest, MenusHoldTheirCommandsInOrder) {
