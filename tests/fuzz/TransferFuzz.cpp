@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "common/Messages.h"
 #include "link/LinkState.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
@@ -77,7 +78,8 @@ class ScriptedController : public ISerialDevice {
 
 std::uint64_t TickBound(const TransferLimits& limits) {
   return std::uint64_t{START_RESTART_ALLOWANCE} * (limits.startSilenceTicks + 1) +
-         std::uint64_t{limits.dataPackets + 2} * (limits.silenceTicks + 1);
+         std::uint64_t{limits.dataPackets + 2} * (limits.silenceTicks + 1) +
+         std::uint64_t{CTransfer::SETTLE_MS};  // the wait after the end byte, at one tick a millisecond at most
 }
 
 void CheckEnding(const CTransfer& transfer, const CSerialPort& port, const ScriptedController& controller,
@@ -90,6 +92,14 @@ void CheckEnding(const CTransfer& transfer, const CSerialPort& port, const Scrip
     return;
   }
   if (witness.endedOk) fuzz::Finding("a failed download ended the dialog with OK");
+  // Answers out of step: the controller may hold anything, and the user is
+  // told to send it again; the link stays up.
+  if (transfer.Doubtful()) {
+    if (witness.messages != std::vector<std::string>{MSG_ANSWERS_OUT_OF_STEP})
+      fuzz::Finding("a doubtful download did not say so once");
+    if (port.LinkState() != LINK_CONNECTED) fuzz::Finding("a doubtful download did not keep the link");
+    return;
+  }
   if (witness.messages != std::vector<std::string>{"控制器无应答！"})
     fuzz::Finding("a download that gave up did not say \"控制器无应答！\" once");
   if (port.LinkState() != LINK_IDLE || port.IsOpen()) fuzz::Finding("a download that gave up left the port open or the link up");
