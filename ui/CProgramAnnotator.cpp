@@ -161,9 +161,7 @@ void CProgramAnnotator::ShowVisible() {
   }
 }
 
-void CProgramAnnotator::CaretMoved(int line) { ShowFaultInStatus(line); }
-
-void CProgramAnnotator::ShowFaultInStatus(int line) {
+void CProgramAnnotator::CaretMoved(int line) {
   const wxString message = U8(FaultMessage(line));
   if (!message.empty()) {
     m_status(message);
@@ -178,7 +176,7 @@ void CProgramAnnotator::ShowFaultInStatus(int line) {
 void CProgramAnnotator::OnDwellStart(wxStyledTextEvent& event) {
   if (event.GetPosition() < 0) return;
   const int line = m_editor.LineFromPosition(event.GetPosition());
-  if (HasMark(line)) ShowFaultInStatus(line);
+  if (HasMark(line)) CaretMoved(line);
 }
 
 std::string CProgramAnnotator::FaultMessage(int line) const {

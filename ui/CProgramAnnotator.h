@@ -45,7 +45,8 @@ class CProgramAnnotator {
 
   // The program line numbers of the lines on the screen.
   void ShowVisible();
-  // The caret went to `line`: its fault, if any, goes to the status bar.
+  // The caret went to `line` (or the pointer rests there): its fault, if
+  // any, goes to the status bar.
   void CaretMoved(int line);
 
   // The compiler's message for `line` (0-based), empty when it compiles.
@@ -66,7 +67,6 @@ class CProgramAnnotator {
   std::string EditorLine(int line) const;
   // Marks (or unmarks) `line` as the checker now sees it.
   void ShowFault(int line);
-  void ShowFaultInStatus(int line);
   // Everything coloured again (a label came or went).
   void Restyle();
 

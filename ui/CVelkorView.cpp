@@ -10,7 +10,6 @@
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
-#include <wx/settings.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
@@ -78,6 +77,9 @@ const EditCommand EDIT_COMMANDS[] = {
     {ID_EDIT_REDO, [](CVelkorView& view) { view.Redo(); }, [](const CVelkorView& view) { return view.CanRedo(); }},
     {ID_EDIT_CUT, [](CVelkorView& view) { view.Cut(); }, [](const CVelkorView& view) { return view.CanCut(); }},
     {ID_EDIT_COPY, [](CVelkorView& view) { view.Copy(); }, [](const CVelkorView& view) { return view.CanCopy(); }},
+    // Pasting goes through the control: the text limit cuts what overflows.
+    // Its enabling rule is the clipboard's (below).
+    {ID_EDIT_PASTE, [](CVelkorView& view) { view.Paste(); }, nullptr},
     {ID_EDIT_SELECT_ALL, [](CVelkorView& view) { view.SelectAll(); }, nullptr},
 };
 
@@ -201,7 +203,6 @@ void CVelkorView::BindEditCommands() {
     Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) { event.Enable(command.enabled(*this)); },
          command.id);
   }
-  Bind(wxEVT_MENU, &CVelkorView::OnPaste, this, ID_EDIT_PASTE);
   // Not CanPaste(): that asks the clipboard's owner on every idle update.
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsEditable() && m_clipboard.HasText()); },
        ID_EDIT_PASTE);
@@ -451,11 +452,6 @@ void CVelkorView::OnCharAdded(wxStyledTextEvent&) { ShowOperandTip(); }
 void CVelkorView::OnUpdateUi(wxStyledTextEvent& event) {
   m_annotator.ShowVisible();
   if (event.GetUpdated() & wxSTC_UPDATE_SELECTION) m_annotator.CaretMoved(GetCurrentLine());
-}
-
-void CVelkorView::OnPaste(wxCommandEvent&) {
-  // The control pastes as the keys would; the limit cuts what overflows.
-  Paste();
 }
 
 void CVelkorView::ShowCompletions() {

@@ -6,7 +6,6 @@
 // and shows the caret's row in the status bar.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include <wx/stc/stc.h>
@@ -133,7 +132,6 @@ class CVelkorView : public wxStyledTextCtrl, public velkor::IMessageSink {
   void OnSavePoint(wxStyledTextEvent& event);
   void OnCharAdded(wxStyledTextEvent& event);
   void OnUpdateUi(wxStyledTextEvent& event);
-  void OnPaste(wxCommandEvent& event);
 
   // Puts the caret on `line` (0-based) of the file and shows it.
   void GoToFileLine(int line);
