@@ -247,7 +247,7 @@ int RunDownload(const std::vector<std::string>& args) {
   const int blocks = WarnAboutInput(options.kind, options.file);
   const auto started = std::chrono::steady_clock::now();
 
-  std::unique_ptr<ISerialDevice> device = MakePosixSerialDevice();
+  std::unique_ptr<ISerialDevice> device = MakeSystemSerialDevice();
   if (options.trace) device = std::make_unique<CTracingSerialDevice>(std::move(device));
   CControllerSession session(messages, std::move(device));
   session.ChooseSettings(options.port, options.baud);

@@ -3,7 +3,6 @@
 // the [Ports] group of the configuration file.
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "common/OptionTable.h"
 #include "common/Paths.h"
 #include "link/PortNames.h"
+#include "link/PortScan.h"
 
 namespace velkor::cli {
 
@@ -39,10 +39,9 @@ int PrintPortsJson() {
             ", \"present\": " + (port.present ? "true" : "false") + "}";
   }
   json += "], \"devices\": [";
-  std::map<std::string, std::vector<std::string>> stableNames = StableDeviceNames();
-  for (const std::string& device : SerialDevicesPresent()) {
+  for (const SerialPortFound& port : ScanSerialPorts()) {
     if (json.back() != '[') json += ", ";
-    json += "{\"path\": " + JsonString(device) + ", \"byId\": " + JsonList(stableNames[device]) + "}";
+    json += "{\"path\": " + JsonString(port.device) + ", \"byId\": " + JsonList(port.stableNames) + "}";
   }
   json += "], \"config\": " + JsonString(ConfigFilePath()) + "}\n";
   std::fwrite(json.data(), 1, json.size(), stdout);
@@ -70,16 +69,15 @@ int RunPorts(const std::vector<std::string>& args) {
     std::printf("%s  %s%s\n", port.name.c_str(), port.device.c_str(), note.c_str());
   }
 
-  std::vector<std::string> devices = SerialDevicesPresent();
+  std::vector<SerialPortFound> devices = ScanSerialPorts();
   if (devices.empty()) {
     std::printf("\nSerial devices present: none\n");
     return EXIT_OK;
   }
   std::printf("\nSerial devices present:\n");
-  std::map<std::string, std::vector<std::string>> stableNames = StableDeviceNames();
-  for (const std::string& device : devices) {
-    std::string line = "  " + device;
-    for (const std::string& stable : stableNames[device]) line += "  " + stable;
+  for (const SerialPortFound& port : devices) {
+    std::string line = "  " + port.device;
+    for (const std::string& stable : port.stableNames) line += "  " + stable;
     std::printf("%s\n", line.c_str());
   }
   return EXIT_OK;

@@ -37,7 +37,7 @@ class CControllerSession {
 
   // Messages go to `messages`, which must outlive the session.
   explicit CControllerSession(IMessageSink& messages,
-                              std::unique_ptr<ISerialDevice> device = MakePosixSerialDevice());
+                              std::unique_ptr<ISerialDevice> device = MakeSystemSerialDevice());
   CControllerSession(const CControllerSession&) = delete;
   CControllerSession& operator=(const CControllerSession&) = delete;
 

@@ -1,17 +1,14 @@
 #include "link/PortNames.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <map>
 
 #include "common/Paths.h"
+#include "link/PortScan.h"
 
 namespace velkor {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::string_view COM_PREFIX = "COM";
 
@@ -19,35 +16,6 @@ constexpr std::string_view COM_PREFIX = "COM";
 std::map<std::string, std::string>& RunPortMap() {
   static std::map<std::string, std::string> map;
   return map;
-}
-
-// The kinds of device a controller cable shows up as: a built-in UART, a USB
-// serial adapter, a USB modem-class adapter.
-constexpr const char* DEVICE_FAMILIES[] = {"ttyS", "ttyUSB", "ttyACM"};
-
-struct DeviceName {
-  int family;  // index into DEVICE_FAMILIES
-  long number;
-};
-
-bool ParseDeviceName(const std::string& name, DeviceName* parsed) {
-  for (int family = 0; family < static_cast<int>(std::size(DEVICE_FAMILIES)); ++family) {
-    std::string prefix = DEVICE_FAMILIES[family];
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    std::string digits = name.substr(prefix.size());
-    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    *parsed = {family, std::strtol(digits.c_str(), nullptr, 10)};
-    return true;
-  }
-  return false;
-}
-
-// The kernel makes ttyS nodes for UARTs that may not be there; their sysfs
-// type says 0 (unknown) then.
-bool IsAbsentUart(const std::string& name) {
-  std::ifstream type("/sys/class/tty/" + name + "/type");
-  std::string value;
-  return (type >> value) && value == "0";
 }
 
 }  // namespace
@@ -87,7 +55,7 @@ std::string ResolvePortName(const std::string& portName) {
   if (n <= 0) return portName;
   if (auto mapped = RunPortMap().find(portName); mapped != RunPortMap().end()) return mapped->second;
   if (std::optional<std::string> configured = ConfiguredPort(portName)) return *configured;
-  return "/dev/ttyS" + std::to_string(n - 1);
+  return DefaultComDevice(n);
 }
 
 std::optional<std::string> ConfiguredPort(const std::string& comName) {
@@ -96,41 +64,12 @@ std::optional<std::string> ConfiguredPort(const std::string& comName) {
   return device;
 }
 
-std::vector<std::string> SerialDevicesPresent() {
-  std::vector<std::pair<DeviceName, std::string>> found;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/dev", error)) {
-    std::string name = entry.path().filename().string();
-    DeviceName parsed{};
-    if (!ParseDeviceName(name, &parsed) || IsAbsentUart(name)) continue;
-    found.push_back({parsed, entry.path().string()});
-  }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    return a.first.family != b.first.family ? a.first.family < b.first.family : a.first.number < b.first.number;
-  });
-  std::vector<std::string> paths;
-  for (const auto& device : found) paths.push_back(device.second);
-  return paths;
-}
-
-std::map<std::string, std::vector<std::string>> StableDeviceNames() {
-  std::map<std::string, std::vector<std::string>> names;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/dev/serial/by-id", error)) {
-    fs::path target = fs::canonical(entry.path(), error);
-    if (!error) names[target.string()].push_back(entry.path().string());
-  }
-  for (auto& device : names) std::sort(device.second.begin(), device.second.end());
-  return names;
-}
-
 std::vector<ComPort> OfferedComPorts() {
   std::vector<ComPort> ports;
   for (int n = 1; n <= COM_PORTS_OFFERED; ++n) {
     std::string com = "COM" + std::to_string(n);
     std::string device = ResolvePortName(com);
-    std::error_code error;
-    ports.push_back({com, device, ConfiguredPort(com).has_value(), fs::exists(device, error)});
+    ports.push_back({com, device, ConfiguredPort(com).has_value(), SerialDeviceExists(device)});
   }
   return ports;
 }

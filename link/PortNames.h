@@ -1,9 +1,8 @@
 #pragma once
 // Port names and the devices behind them: "COMn" as the desktop program's
 // settings name a port, the [Ports] group of the configuration file that
-// maps it to a device, and the serial devices this machine has.
+// maps it to a device.
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,13 +57,5 @@ struct ComPort {
 
 // COM1..COM4, in order.
 std::vector<ComPort> OfferedComPorts();
-
-// The serial devices in /dev a controller cable shows up as (built-in UARTs
-// that are really there, USB serial and USB modem-class adapters), ordered
-// by kind, then number.
-std::vector<std::string> SerialDevicesPresent();
-
-// Device path -> its stable /dev/serial/by-id names, sorted.
-std::map<std::string, std::vector<std::string>> StableDeviceNames();
 
 }  // namespace velkor

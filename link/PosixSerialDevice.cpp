@@ -221,6 +221,6 @@ class PosixSerialDevice : public ISerialDevice {
 
 }  // namespace
 
-std::unique_ptr<ISerialDevice> MakePosixSerialDevice() { return std::make_unique<PosixSerialDevice>(); }
+std::unique_ptr<ISerialDevice> MakeSystemSerialDevice() { return std::make_unique<PosixSerialDevice>(); }
 
 }  // namespace velkor

@@ -1,6 +1,7 @@
 #pragma once
-// The seam between CSerialPort and the operating system. The real device is a
-// termios tty (PosixSerialDevice); tests use a scripted fake.
+// The seam between CSerialPort and the operating system: one implementation
+// per platform (PosixSerialDevice, Win32SerialDevice); tests use a scripted
+// fake.
 
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,8 @@ class ISerialDevice {
   virtual bool HungUp() { return false; }
 };
 
-std::unique_ptr<ISerialDevice> MakePosixSerialDevice();
+// The serial device of this operating system: a termios tty on Linux, a COM
+// port through the Win32 communications calls on Windows.
+std::unique_ptr<ISerialDevice> MakeSystemSerialDevice();
 
 }  // namespace velkor

@@ -23,7 +23,7 @@ class CSerialPort {
   static constexpr int WRITE_TIMEOUT_MS = 1000;  // per byte
   static constexpr int READ_TIMEOUT_MS = 2000;
 
-  explicit CSerialPort(std::unique_ptr<ISerialDevice> device = MakePosixSerialDevice());
+  explicit CSerialPort(std::unique_ptr<ISerialDevice> device = MakeSystemSerialDevice());
   ~CSerialPort();
   CSerialPort(const CSerialPort&) = delete;
   CSerialPort& operator=(const CSerialPort&) = delete;

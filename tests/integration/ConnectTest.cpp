@@ -106,7 +106,7 @@ TEST(ConnectCommandTest, APortThatCannotBeOpenedKeepsTheMessageAndGivesTheReason
 
   SimProcess sim;
   ASSERT_TRUE(sim.ok()) << sim.Errors();
-  std::unique_ptr<ISerialDevice> holder = MakePosixSerialDevice();
+  std::unique_ptr<ISerialDevice> holder = MakeSystemSerialDevice();
   std::string reason;
   ASSERT_TRUE(holder->Open(sim.device(), 9600, &reason)) << reason;
   ProgramResult busy = RunProgram(VelkorPath(), {"connect", "--port", sim.device()});

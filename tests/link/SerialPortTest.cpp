@@ -138,7 +138,7 @@ class PortHolder {
     if (m_pid == 0) {
       close(ready[0]);
       close(hold[1]);
-      auto device = MakePosixSerialDevice();
+      auto device = MakeSystemSerialDevice();
       std::string reason;
       char opened = device->Open(path, 9600, &reason) ? '1' : '0';
       (void)!write(ready[1], &opened, 1);
