@@ -103,8 +103,10 @@ void ComparePair(benchmark::State& state, const Program& program, const Program&
 void BM_StartToDrawnWindow(benchmark::State& state) {
   ComparePair(state, {VELKORPC_PATH, {"-Embedding"}, "VelkorPC"}, {MINIMAL_EDITOR_PATH, {}, "MinimalEditor"});
 }
-BENCHMARK(BM_StartToDrawnWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+// One run of many pairs rather than repetitions: the ratios are taken over
+// every pair, and Google Benchmark 1.7's statistics over repetitions of a
+// fixed iteration count abort now and then on these manual-time runs.
+BENCHMARK(BM_StartToDrawnWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_OpenLargeFileDrawn(benchmark::State& state) {
   const std::string mousepad = OnPath("mousepad");
@@ -117,8 +119,7 @@ void BM_OpenLargeFileDrawn(benchmark::State& state) {
   velkor::test::WriteFileBytes(file, LargeProgramText());
   ComparePair(state, {VELKORPC_PATH, {file}, LARGE_FILE_NAME}, {mousepad, {file}, LARGE_FILE_NAME});
 }
-BENCHMARK(BM_OpenLargeFileDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenLargeFileDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

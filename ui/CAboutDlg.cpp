@@ -1,4 +1,5 @@
 #include "ui/CAboutDlg.h"
+#include "ui/CVelkorApp.h"
 
 #include <wx/dialog.h>
 #include <wx/xrc/xmlres.h>
@@ -9,7 +10,7 @@ const wxSize ABOUT_DLG_SIZE(249, 101);  // dialog units
 
 int CAboutDlg::DoModal(wxWindow* parent) {
   wxDialog dialog;
-  if (!wxXmlResource::Get()->LoadDialog(&dialog, parent, "IDD_ABOUTBOX")) return wxID_CANCEL;
+  if (!CVelkorApp::Dialogs().LoadDialog(&dialog, parent, "IDD_ABOUTBOX")) return wxID_CANCEL;
   dialog.SetClientSize(dialog.ConvertDialogToPixels(ABOUT_DLG_SIZE));
   dialog.CentreOnParent();
   return dialog.ShowModal();

@@ -6,6 +6,7 @@
 
 #include "ui/CCompactStyle.h"
 #include "ui/CFileChooser.h"
+#include "ui/CVelkorApp.h"
 
 namespace {
 // The dialog's modal run ended because it hid itself for its transfer.
@@ -21,7 +22,7 @@ CDownloadDlg::~CDownloadDlg() { m_timer.Stop(); }
 
 int CDownloadDlg::DoModal(wxWindow* parent) {
   wxDialog dialog;
-  if (!wxXmlResource::Get()->LoadDialog(&dialog, parent, ResourceName())) return wxID_CANCEL;
+  if (!CVelkorApp::Dialogs().LoadDialog(&dialog, parent, ResourceName())) return wxID_CANCEL;
   dialog.SetClientSize(dialog.ConvertDialogToPixels(DialogSize()));
   CCompactStyle::ApplyToTextBoxes(&dialog);
   dialog.CentreOnParent();

@@ -8,6 +8,7 @@
 
 #include "ui/CCompactStyle.h"
 #include "ui/CFileChooser.h"
+#include "ui/CVelkorApp.h"
 #include "ui/Resource.h"
 
 using velkor::ui::U8;
@@ -25,7 +26,7 @@ wxString CLoadCutDlg::FormatCoefficient(float value) {
 
 int CLoadCutDlg::DoModal(wxWindow* parent) {
   wxDialog dialog;
-  if (!wxXmlResource::Get()->LoadDialog(&dialog, parent, "IDD_LOAD_CUT")) return wxID_CANCEL;
+  if (!CVelkorApp::Dialogs().LoadDialog(&dialog, parent, "IDD_LOAD_CUT")) return wxID_CANCEL;
   dialog.SetClientSize(dialog.ConvertDialogToPixels(LOAD_CUT_DLG_SIZE));
   CCompactStyle::ApplyToTextBoxes(&dialog);
   dialog.CentreOnParent();

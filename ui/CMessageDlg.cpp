@@ -1,4 +1,5 @@
 #include "ui/CMessageDlg.h"
+#include "ui/CVelkorApp.h"
 
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -14,7 +15,7 @@ CMessageDlg::~CMessageDlg() {
 
 void CMessageDlg::Open(wxWindow* parent) {
   if (m_bOpen) return;
-  wxDialog* dialog = wxXmlResource::Get()->LoadDialog(parent, "IDD_MESSAGE");
+  wxDialog* dialog = CVelkorApp::Dialogs().LoadDialog(parent, "IDD_MESSAGE");
   if (dialog == nullptr) return;
   m_pWnd = dialog;
   dialog->SetClientSize(dialog->ConvertDialogToPixels(MESSAGE_DLG_SIZE));

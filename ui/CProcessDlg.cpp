@@ -7,6 +7,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ui/CCompactStyle.h"
+#include "ui/CVelkorApp.h"
 
 namespace {
 const wxSize PROCESS_DLG_SIZE(170, 15);  // dialog units
@@ -40,7 +41,7 @@ CProcessDlg::~CProcessDlg() { Destroy(); }
 
 void CProcessDlg::Create(wxWindow* owner) {
   Destroy();
-  wxDialog* dialog = wxXmlResource::Get()->LoadDialog(owner, "IDD_PROCESS");
+  wxDialog* dialog = CVelkorApp::Dialogs().LoadDialog(owner, "IDD_PROCESS");
   if (dialog == nullptr) return;
   m_pWnd = dialog;
   dialog->SetClientSize(dialog->ConvertDialogToPixels(PROCESS_DLG_SIZE));

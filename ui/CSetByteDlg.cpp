@@ -15,6 +15,7 @@
 #include "common/Sinks.h"
 #include "ui/CCompactStyle.h"
 #include "ui/CFileChooser.h"
+#include "ui/CVelkorApp.h"
 #include "ui/Resource.h"
 
 using velkor::ui::U8;
@@ -55,7 +56,7 @@ std::string CellBytes(const wxString& text) {
 
 int CSetByteDlg::DoModal(wxWindow* parent, velkor::IMessageSink& messages) {
   wxDialog dialog;
-  if (!wxXmlResource::Get()->LoadDialog(&dialog, parent, "IDD_SET_BYTE")) return wxID_CANCEL;
+  if (!CVelkorApp::Dialogs().LoadDialog(&dialog, parent, "IDD_SET_BYTE")) return wxID_CANCEL;
   dialog.SetClientSize(dialog.ConvertDialogToPixels(SET_BYTE_DLG_SIZE));
   CCompactStyle::ApplyToTextBoxes(&dialog);
   dialog.CentreOnParent();

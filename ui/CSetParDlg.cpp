@@ -14,6 +14,7 @@
 #include "files/RegisterValue.h"
 #include "ui/CCompactStyle.h"
 #include "ui/CFileChooser.h"
+#include "ui/CVelkorApp.h"
 #include "ui/Resource.h"
 
 using velkor::ui::U8;
@@ -39,7 +40,7 @@ void SetLimited(wxTextCtrl* edit, const wxString& text, int limit) {
 
 int CSetParDlg::DoModal(wxWindow* parent, velkor::IMessageSink& messages) {
   wxDialog dialog;
-  if (!wxXmlResource::Get()->LoadDialog(&dialog, parent, "IDD_SET_PAR")) return wxID_CANCEL;
+  if (!CVelkorApp::Dialogs().LoadDialog(&dialog, parent, "IDD_SET_PAR")) return wxID_CANCEL;
   dialog.SetClientSize(dialog.ConvertDialogToPixels(SET_PAR_DLG_SIZE));
   CCompactStyle::ApplyToTextBoxes(&dialog);
   dialog.CentreOnParent();

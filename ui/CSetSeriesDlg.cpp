@@ -1,4 +1,5 @@
 #include "ui/CSetSeriesDlg.h"
+#include "ui/CVelkorApp.h"
 
 #include <cstdlib>
 
@@ -12,7 +13,7 @@ const wxSize SET_SERIES_DLG_SIZE(150, 82);  // dialog units
 
 int CSetSeriesDlg::DoModal(wxWindow* parent) {
   wxDialog dialog;
-  if (!wxXmlResource::Get()->LoadDialog(&dialog, parent, "IDD_SET_SERIES")) return wxID_CANCEL;
+  if (!CVelkorApp::Dialogs().LoadDialog(&dialog, parent, "IDD_SET_SERIES")) return wxID_CANCEL;
   dialog.SetClientSize(dialog.ConvertDialogToPixels(SET_SERIES_DLG_SIZE));
   dialog.CentreOnParent();
   dialog.Bind(wxEVT_BUTTON, &CSetSeriesDlg::OnConfirm, this, wxID_OK);

@@ -9,6 +9,7 @@
 #include "compiler/Translate.h"
 #include "ui/CCompactStyle.h"
 #include "ui/CFileChooser.h"
+#include "ui/CVelkorApp.h"
 
 std::string velkor::g_strTargetName = "程序.qzo";
 
@@ -19,7 +20,7 @@ const char* const TARGET_FILTER = "Text Files(*.qzo)|*.qzo|All Files(*.*)|*.*";
 
 int CTranslateDlg::DoModal(wxWindow* parent, velkor::IMessageSink& messages) {
   wxDialog dialog;
-  if (!wxXmlResource::Get()->LoadDialog(&dialog, parent, "IDD_TRANSLATE")) return wxID_CANCEL;
+  if (!CVelkorApp::Dialogs().LoadDialog(&dialog, parent, "IDD_TRANSLATE")) return wxID_CANCEL;
   dialog.SetClientSize(dialog.ConvertDialogToPixels(TRANSLATE_DLG_SIZE));
   CCompactStyle::ApplyToTextBoxes(&dialog);
   dialog.CentreOnParent();

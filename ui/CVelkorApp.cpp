@@ -169,7 +169,7 @@ bool CVelkorApp::Start(const wxArrayString& arguments) {
   const wxString& fileName = options.fileName;
   CSplashWnd::EnableSplash(options.showSplash);
   UseChineseTexts();
-  LoadResources();
+  LoadPictureHandlers();
 
   m_pMainFrame = new CMainFrame();
   const bool started = fileName.empty() ? m_pMainFrame->NewDocument()
@@ -187,30 +187,43 @@ bool CVelkorApp::Start(const wxArrayString& arguments) {
   // manager keeps an owned window above its owner.
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->Raise();
   m_pMainFrame->Update();
+  CallAfter([] { Dialogs(); });
   return true;
 }
 
 // Our own texts are Chinese, so the toolkit's must be too (message box
-// buttons, file choosers, print dialogs), whatever the user's locale: wx's
-// catalog for its own texts, and the zh_CN locale for GTK's. Where the system
-// lacks that locale, wx's texts are still Chinese and GTK's stay English.
+// buttons, file choosers, print dialogs), whatever the user's locale: the
+// zh_CN locale for GTK's texts here, wx's catalog for its own with the
+// dialogs. Where the system lacks that locale, wx's texts are still Chinese
+// and GTK's stay English.
 void CVelkorApp::UseChineseTexts() {
   if (m_pLocale) return;
   wxLogNull quiet;  // a missing locale is no reason to bother the user
   m_pLocale = std::make_unique<wxLocale>();
-  m_pLocale->Init(wxLANGUAGE_CHINESE_SIMPLIFIED, wxLOCALE_LOAD_DEFAULT);
+  m_pLocale->Init(wxLANGUAGE_CHINESE_SIMPLIFIED, wxLOCALE_DONT_LOAD_DEFAULT);
 }
 
-void CVelkorApp::LoadResources() {
-  if (m_bResourcesLoaded) return;
-  m_bResourcesLoaded = true;
+// The toolbar strip and the start-up picture are PNG files.
+void CVelkorApp::LoadPictureHandlers() {
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  wxXmlResource::Get()->InitAllHandlers();
+}
+
+wxXmlResource& CVelkorApp::Dialogs() {
+  static bool loaded = false;
+  wxXmlResource& resources = *wxXmlResource::Get();
+  if (loaded) return resources;
+  loaded = true;
+  if (wxTranslations* translations = wxTranslations::Get()) {
+    wxLogNull quiet;
+    translations->AddStdCatalog();
+  }
+  resources.InitAllHandlers();
   // The dialogs, one resource file per group of them.
   for (const char* name : {"VelkorPC.xrc", "ControllerLink.xrc", "Registers.xrc"}) {
     const wxString dialogs = ResourcePath(name);
-    if (!dialogs.empty()) wxXmlResource::Get()->Load(dialogs);
+    if (!dialogs.empty()) resources.Load(dialogs);
   }
+  return resources;
 }
 
 wxString CVelkorApp::ResourcePath(const wxString& name) {

@@ -12,6 +12,7 @@
 #include <wx/cmndata.h>
 
 class CMainFrame;
+class wxXmlResource;
 class CSingleInstance;
 
 // What the command line asks for.
@@ -64,14 +65,18 @@ class CVelkorApp : public wxApp {
   // (<build>/share/velkorpc). Empty when neither has it.
   static wxString ResourcePath(const wxString& name);
 
+  // The dialog templates, with wx's own texts in Chinese (its stock button
+  // labels, its generic dialogs). Read at the first dialog or once the main
+  // window is drawn, whichever comes first: the window does not wait for them.
+  static wxXmlResource& Dialogs();
+
  private:
-  void LoadResources();
+  void LoadPictureHandlers();
   void UseChineseTexts();
 
   CMainFrame* m_pMainFrame = nullptr;
   std::unique_ptr<wxPrintData> m_pPrintData;
   std::unique_ptr<wxLocale> m_pLocale;
-  bool m_bResourcesLoaded = false;
   std::unique_ptr<CSingleInstance> m_pInstance;
   bool m_bHandedOver = false;  // another VelkorPC took our file: end at once
 };
