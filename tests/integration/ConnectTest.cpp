@@ -121,7 +121,7 @@ struct BadArguments {
 
 TEST(ConnectCommandTest, WrongArgumentsAreRefusedBeforeAnyPortIsOpened) {
   const BadArguments cases[] = {
-      {{"connect"}, "velkor connect: say which port: --port COMn or a device path"},
+      {{"connect"}, "velkor connect: say which port: --port COMn, a device path or sim"},
       {{"connect", "--port"}, "velkor connect: --port needs a value"},
       {{"connect", "--port", "COM1", "--baud", "9601"},
        "velkor connect: the baud rate is 9600, 4800 or 19200, not '9601'"},
