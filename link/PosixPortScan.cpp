@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <vector>
 
 namespace velkor {
 
@@ -52,13 +53,26 @@ std::string FirstLineOf(const fs::path& file) {
 // type says 0 (unknown) then.
 bool IsAbsentUart(const fs::path& sysTty) { return FirstLineOf(sysTty / "type") == "0"; }
 
-// What the adapter behind the tty calls itself, or empty (a built-in UART).
-std::string Description(const fs::path& sysTty) {
+// The sysfs folders from the tty's device up to the USB device that holds
+// it (the one with a vendor id), at most DESCRIPTION_LEVELS: never as far
+// as the hub or controller above the adapter, whose names are not its own.
+std::vector<fs::path> AdapterLevels(const fs::path& sysTty) {
   std::error_code error;
   fs::path level = fs::canonical(sysTty / "device", error);
-  if (error) return {};
+  std::vector<fs::path> levels;
+  if (error) return levels;
   for (int up = 0; up < DESCRIPTION_LEVELS; ++up, level = level.parent_path()) {
-    for (const char* file : DESCRIPTION_FILES) {
+    levels.push_back(level);
+    if (fs::exists(level / "idVendor", error)) break;
+  }
+  return levels;
+}
+
+// What the adapter behind the tty calls itself, or empty (a built-in UART).
+std::string Description(const fs::path& sysTty) {
+  const std::vector<fs::path> levels = AdapterLevels(sysTty);
+  for (const char* file : DESCRIPTION_FILES) {
+    for (const fs::path& level : levels) {
       std::string text = FirstLineOf(level / file);
       if (!text.empty()) return text;
     }

@@ -27,12 +27,14 @@ constexpr const char* CH340_BY_ID = "/dev/serial/by-id/usb-1a86_USB_Serial-if00-
 // A machine with a built-in UART (ttyS0), a UART node with nothing behind it
 // (ttyS1), a CH340 adapter known by its product string and a stable name
 // (ttyUSB0), one port of a multi-port adapter known by its interface string
-// (ttyUSB1), an adapter sysfs says nothing about (ttyUSB2), a modem-class
-// board (ttyACM0), and ttys that are no serial ports.
+// alone (ttyUSB1), an adapter sysfs says nothing about (ttyUSB2), a
+// modem-class board (ttyACM0), one known by its interface alone (ttyACM1:
+// the host controller above it has a product string that is not the
+// board's), and ttys that are no serial ports.
 class FakeDeviceTree {
  public:
   FakeDeviceTree() {
-    for (const char* node : {"ttyS0", "ttyS1", "ttyUSB0", "ttyUSB1", "ttyUSB2", "ttyACM0", "tty", "tty1", "ttyS"})
+    for (const char* node : {"ttyS0", "ttyS1", "ttyUSB0", "ttyUSB1", "ttyUSB2", "ttyACM0", "ttyACM1", "tty", "tty1", "ttyS"})
       File("dev/" + std::string(node), "");
     Link("dev/serial/by-id/usb-1a86_USB_Serial-if00-port0", "../../ttyUSB0");
     File("sys/class/tty/ttyS0/type", "4\n");
@@ -45,9 +47,16 @@ class FakeDeviceTree {
     File("sys/devices/pci0000:00/usb1/1-2/1-2:1.1/interface", "FT4232H port B\n");
     File("sys/devices/pci0000:00/usb1/1-2/1-2:1.1/ttyUSB1/port_number", "1\n");
     Link("sys/class/tty/ttyUSB1/device", "../../../devices/pci0000:00/usb1/1-2/1-2:1.1/ttyUSB1");
+    File("sys/devices/pci0000:00/usb1/product", "xHCI Host Controller\n");
+    File("sys/devices/pci0000:00/usb1/1-1/idVendor", "1a86\n");
+    File("sys/devices/pci0000:00/usb1/1-2/idVendor", "0403\n");
+    File("sys/devices/pci0000:00/usb1/1-3/idVendor", "2341\n");
     File("sys/devices/pci0000:00/usb1/1-3/product", "Arduino Uno\n");
     File("sys/devices/pci0000:00/usb1/1-3/1-3:1.0/interface", "CDC Abstract Control Model\n");
     Link("sys/class/tty/ttyACM0/device", "../../../devices/pci0000:00/usb1/1-3/1-3:1.0");
+    File("sys/devices/pci0000:00/usb1/1-4/idVendor", "1209\n");
+    File("sys/devices/pci0000:00/usb1/1-4/1-4:1.0/interface", "CDC ACM port\n");
+    Link("sys/class/tty/ttyACM1/device", "../../../devices/pci0000:00/usb1/1-4/1-4:1.0");
   }
 
   std::string Path(const std::string& relative) const { return m_root.File(relative); }
@@ -85,7 +94,7 @@ class PortListTest : public ::testing::Test {
 
 TEST_F(PortListTest, ScanFindsTheSerialDevicesWithTheirDescriptionsAndStableNames) {
   const std::vector<SerialPortFound> found = ScanSerialPortsUnder(m_tree.Root());
-  ASSERT_EQ(found.size(), 5u);
+  ASSERT_EQ(found.size(), 6u);
   const struct {
     const char* device;
     const char* description;
@@ -96,6 +105,7 @@ TEST_F(PortListTest, ScanFindsTheSerialDevicesWithTheirDescriptionsAndStableName
       {"dev/ttyUSB1", "FT4232H port B", {}},
       {"dev/ttyUSB2", "", {}},
       {"dev/ttyACM0", "Arduino Uno", {}},
+      {"dev/ttyACM1", "CDC ACM port", {}},
   };
   for (std::size_t i = 0; i < found.size(); ++i) {
     EXPECT_EQ(found[i].device, m_tree.Path(expected[i].device)) << i;
@@ -117,11 +127,12 @@ TEST_F(PortListTest, DevicesBeyondCom4GetTheNextFreeComNamesAndReadableLabels) {
     names.push_back(port.name);
     labels.push_back(PortLabel(port));
   }
-  EXPECT_EQ(names, (Names{"COM1", "COM2", "COM3", "COM4", "COM5", "COM7", "COM8"}));
+  EXPECT_EQ(names, (Names{"COM1", "COM2", "COM3", "COM4", "COM5", "COM7", "COM8", "COM9"}));
   EXPECT_EQ(labels, (Names{"COM1", "COM2", "COM3", "COM4", "COM5 \u2014 FT4232H port B (" + m_tree.Path("dev/ttyUSB1") + ")",
                            "COM7 \u2014 " + m_tree.Path("dev/ttyUSB2"),
-                           "COM8 \u2014 Arduino Uno (" + m_tree.Path("dev/ttyACM0") + ")"}));
-  ASSERT_EQ(ports.size(), 7u);
+                           "COM8 \u2014 Arduino Uno (" + m_tree.Path("dev/ttyACM0") + ")",
+                           "COM9 \u2014 CDC ACM port (" + m_tree.Path("dev/ttyACM1") + ")"}));
+  ASSERT_EQ(ports.size(), 8u);
   EXPECT_EQ(ports[1].device, m_tree.Path(CH340_BY_ID + 1));
   EXPECT_TRUE(ports[1].configured);
   EXPECT_TRUE(ports[1].present);
