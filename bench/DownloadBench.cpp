@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <memory>
@@ -165,6 +166,57 @@ void BM_ScreenDownloadPaced(benchmark::State& state) {
   });
 }
 
+// What `velkor download program` spends on a two-block program beyond the
+// process start: the handshake, the transfer and the disconnect, against
+// velkor-sim --pace at 9600 baud; answer-paced (--fast) when state.range(0)
+// is 1. At the controller's timing the handshake's answer is read at the
+// first 500 ms tick; answer-paced, it costs the two bytes' wire time. Both
+// keep the transfer's listening time after the end byte (settle_ms).
+void BM_ShortProgramDownloadWithHandshake(benchmark::State& state) {
+  constexpr int BAUD = 9600;
+  const bool fast = state.range(0) != 0;
+  test::TempDir dir;
+  const std::string objPath = dir.File("short.qzo");
+  const std::string body = std::string(16, '\x06') + std::string("\x02\x08", 2) + std::string(22, '\0');
+  test::WriteFileBytes(objPath, g_strObjHeader + body);
+  const int blocks = static_cast<int>((body.size() + 15) / 16);
+  pid_t sim = -1;
+  const std::string device = StartSim(BAUD, dir.File("sim-out"), &sim);
+  QuietSinks sinks;
+  CSerialPort port;
+  port.m_nBaud = BAUD;
+  CControllerConnection connection(&port, sinks);
+  double handshakeMs = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (device.empty() || !ConnectAndWait(connection, device, fast)) {
+      state.SkipWithError("velkor-sim did not come up or did not answer the connect byte");
+      break;
+    }
+    handshakeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    CProgramDownload download(sinks, sinks, sinks);
+    download.m_strFilePath = objPath;
+    download.m_pSerial = &port;
+    if (!download.Start()) {
+      state.SkipWithError(sinks.last.c_str());
+      break;
+    }
+    RunTransfer(download, port, fast);
+    connection.Disconnect();
+    if (!download.Succeeded()) {
+      state.SkipWithError("the download timed out");
+      break;
+    }
+  }
+  state.counters["handshake_ms"] = handshakeMs / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["wire_ms"] = WireMs(2 + blocks * BYTES_PER_BLOCK_EXCHANGE + BYTES_OUTSIDE_BLOCKS + 1, BAUD);
+  state.counters["settle_ms"] = CTransfer::SETTLE_MS;
+  if (sim > 0) {
+    ::kill(sim, SIGTERM);
+    ::waitpid(sim, nullptr, 0);
+  }
+}
+
 // Arguments: baud, then 1 for the answer-paced run (--fast).
 void PacedDownloadRuns(benchmark::internal::Benchmark* runs) {
   runs->ArgNames({"baud", "fast"});
@@ -176,6 +228,13 @@ void PacedDownloadRuns(benchmark::internal::Benchmark* runs) {
 
 BENCHMARK(BM_ProgramDownloadPaced)->Apply(PacedDownloadRuns);
 BENCHMARK(BM_ScreenDownloadPaced)->Apply(PacedDownloadRuns);
+BENCHMARK(BM_ShortProgramDownloadWithHandshake)
+    ->ArgName("fast")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velkor

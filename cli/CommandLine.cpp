@@ -39,7 +39,10 @@ void PrintHelp(std::FILE* out) {
   std::fputs(
       "velkor COMMAND --help                     show one command's usage (also: velkor help COMMAND)\n"
       "velkor --version                          show the program's name and version\n"
-      "\nPORT is COMn (see [Ports] in ~/.config/VelkorPC/VelkorPC.conf) or a device path.\n"
+      "\nPORT is COMn (see [Ports] in ~/.config/VelkorPC/VelkorPC.conf and velkor ports), a\n"
+      "device path, or sim: the simulated controller built into velkor, which answers as\n"
+      "velkor-sim does and keeps what it receives in $VELKOR_SIM_STORE, by default\n"
+      "~/.local/share/VelkorPC/simulator (velkor-sim --help lists its files).\n"
       "Compile faults also go to stderr as SRC:LINE: error: MESSAGE, LINE counting every\n"
       "line of the source file; a download ends with a summary line on stderr.\n"
       "Exit status: 0 success, 1 the operation failed, 2 bad arguments or files.\n",

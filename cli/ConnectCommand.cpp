@@ -13,6 +13,7 @@
 #include "cli/StopSignals.h"
 #include "common/OptionTable.h"
 #include "link/ControllerSession.h"
+#include "sim/SimSerialDevice.h"
 
 namespace velkor::cli {
 
@@ -57,13 +58,13 @@ int RunConnect(const std::vector<std::string>& args) {
         return {};
       });
   if (!problem.empty()) return Usage(problem);
-  if (portName.empty()) return Usage("say which port: --port COMn or a device path");
+  if (portName.empty()) return Usage("say which port: --port COMn, a device path or sim");
 
   CConsoleMessageSink messages;
-  CControllerSession session(messages);
+  CControllerSession session(messages, sim::MakeSerialDeviceWithSimulator());
   session.ChooseSettings(portName, baud);
   CatchStopSignals();
-  const bool answered = session.ConnectAndWait(portName, StopRequested);
+  const bool answered = session.ConnectAndWait(portName, false, StopRequested);
   if (StopRequested()) return StopSession(session);
   if (!answered) return EXIT_FAILED;
   session.Disconnect();

@@ -19,6 +19,7 @@
 #include "link/ParamDownload.h"
 #include "link/ProgramDownload.h"
 #include "link/ScreenDownload.h"
+#include "sim/SimSerialDevice.h"
 
 namespace velkor::cli {
 
@@ -40,9 +41,10 @@ const char* const DOWNLOAD_USAGE =
     "                                          none); register values that are not whole numbers\n"
     "                                          and a program without END are warned about and sent\n"
     "                                          as they are; success ends with a summary on stderr\n"
-    "                                          --fast sends each packet as soon as the controller\n"
-    "                                          answers; the default keeps the controller's proven\n"
-    "                                          timing (one answer per tick, as the desktop program)";
+    "                                          --fast takes every answer, the handshake's too, as\n"
+    "                                          soon as it arrives; the default keeps the controller's\n"
+    "                                          proven timing (one answer per tick, as the desktop\n"
+    "                                          program)";
 
 constexpr int SUPPORTED_BAUDS[] = {9600, 4800, 19200};
 constexpr std::size_t MAX_NUMBER_LENGTH = 9;  // keeps atoi-style reading clear of overflow
@@ -247,12 +249,12 @@ int RunDownload(const std::vector<std::string>& args) {
   const int blocks = WarnAboutInput(options.kind, options.file);
   const auto started = std::chrono::steady_clock::now();
 
-  std::unique_ptr<ISerialDevice> device = MakeSystemSerialDevice();
+  std::unique_ptr<ISerialDevice> device = sim::MakeSerialDeviceWithSimulator();
   if (options.trace) device = std::make_unique<CTracingSerialDevice>(std::move(device));
   CControllerSession session(messages, std::move(device));
   session.ChooseSettings(options.port, options.baud);
   CatchStopSignals();
-  bool connected = session.ConnectAndWait(options.port, StopRequested);
+  bool connected = session.ConnectAndWait(options.port, options.fast, StopRequested);
   if (StopRequested()) return StopSession(session);
   if (!connected) return EXIT_FAILED;
 

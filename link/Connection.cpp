@@ -41,7 +41,11 @@ void CControllerConnection::WaitForAnswer() {
     GiveUp();
     return;
   }
-  if (m_pSerial->BytesWaiting() == 0) return;
+  TakeWaitingAnswer();
+}
+
+void CControllerConnection::TakeWaitingAnswer() {
+  if (m_pSerial->LinkState() != LINK_WAIT_ANSWER || m_pSerial->BytesWaiting() == 0) return;
   // m_byLink still holds the connect byte we sent: a read that came back
   // empty (the line hung up in between) must not pass for the answer.
   if (m_pSerial->Read(&m_byLink, 1) != 1) return;

@@ -38,6 +38,10 @@ class CControllerConnection {
 
   // One link tick.
   void Tick();
+  // While the handshake waits: takes one answer byte if one is there, as a
+  // tick does, without counting a tick; for a caller that waits for the
+  // answer instead of polling at the tick.
+  void TakeWaitingAnswer();
 
   // Disconnect command: sends the disconnect byte and closes the port. The
   // link state keeps its value; the next connect overwrites it.

@@ -22,13 +22,14 @@ void CControllerSession::Connect() {
   // The port opened is the one the settings' number names; the message names
   // it as the user wrote it, the reason the device it stood for. Once it is
   // open the connection finds it open and only repeats the handshake.
-  if (!m_port.Open(m_port.m_nPort, m_port.m_nBaud)) {
-    m_messages.ShowMessageWithReason(FillMessage(MSG_PORT_OPEN_FAILED, {m_strPortText}),
-                                     m_strPortText + " \u2192 " + m_port.LastOpenError());
+  const std::string shown = PortShownAs(m_strPortText);
+  if (!m_port.Open(PortToOpen(m_strPortText), m_port.m_nBaud)) {
+    m_messages.ShowMessageWithReason(FillMessage(MSG_PORT_OPEN_FAILED, {shown}),
+                                     shown + " \u2192 " + m_port.LastOpenError());
     m_connection.m_bConnected = false;
     return;
   }
-  m_connection.Connect(m_strPortText);
+  m_connection.Connect(shown);
 }
 
 void CControllerSession::Connect(const std::string& portName) { m_connection.Connect(portName); }
@@ -43,8 +44,9 @@ LinkChange CControllerSession::Tick() {
   return LinkChange::NONE;
 }
 
-bool CControllerSession::ConnectAndWait(const std::string& portName, const std::function<bool()>& stop) {
-  return velkor::ConnectAndWait(m_connection, portName, stop);
+bool CControllerSession::ConnectAndWait(const std::string& portName, bool answerPaced,
+                                        const std::function<bool()>& stop) {
+  return velkor::ConnectAndWait(m_connection, portName, answerPaced, stop);
 }
 
 bool CControllerSession::StartTransfer(CTransfer& transfer) {

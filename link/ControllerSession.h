@@ -42,7 +42,8 @@ class CControllerSession {
   CControllerSession& operator=(const CControllerSession&) = delete;
 
   // The serial settings: the port as the user chose or typed it ("COM2",
-  // "COM10"; SettingsPortNumber gives the number opened) and the baud rate.
+  // "COM10": SettingsPortNumber gives the number opened; a device path;
+  // SIM_PORT_NAME; PortToOpen says what opens) and the baud rate.
   // They take effect the next time the port is opened; an open port keeps
   // the settings it was opened with.
   void ChooseSettings(const std::string& portText, int baud);
@@ -72,8 +73,9 @@ class CControllerSession {
   LinkChange Tick();
   // Connect(portName), then ticks at TICK_PERIOD_MS until the controller
   // answered or the handshake gave up; true when it answered. False at once
-  // when the port does not open.
-  bool ConnectAndWait(const std::string& portName, const std::function<bool()>& stop = {});
+  // when the port does not open. `answerPaced` takes the answer the moment
+  // it arrives instead of at the next tick; the give-up keeps its tick.
+  bool ConnectAndWait(const std::string& portName, bool answerPaced = false, const std::function<bool()>& stop = {});
 
   // Hands the port to `transfer` and starts it; true when its checks passed
   // and the start byte went out. `transfer` must outlive its run.

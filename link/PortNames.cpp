@@ -1,5 +1,6 @@
 #include "link/PortNames.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -48,6 +49,14 @@ bool MapPortForRun(const std::string& comName, const std::string& device) {
   return true;
 }
 
+std::optional<std::string> FirstPortMappedForRun() {
+  // By number, not as text: COM2 comes before COM10.
+  std::optional<std::string> first;
+  for (const auto& mapping : RunPortMap())
+    if (!first || ComPortNumber(mapping.first) < ComPortNumber(*first)) first = mapping.first;
+  return first;
+}
+
 void ForgetPortsMappedForRun() { RunPortMap().clear(); }
 
 std::string ResolvePortName(const std::string& portName) {
@@ -55,6 +64,10 @@ std::string ResolvePortName(const std::string& portName) {
   if (n <= 0) return portName;
   if (auto mapped = RunPortMap().find(portName); mapped != RunPortMap().end()) return mapped->second;
   if (std::optional<std::string> configured = ConfiguredPort(portName)) return *configured;
+  if (n > COM_PORTS_OFFERED) {
+    for (const ComPort& port : OfferedComPorts())
+      if (port.name == portName) return port.device;
+  }
   return DefaultComDevice(n);
 }
 
@@ -64,14 +77,75 @@ std::optional<std::string> ConfiguredPort(const std::string& comName) {
   return device;
 }
 
-std::vector<ComPort> OfferedComPorts() {
+namespace {
+
+constexpr std::string_view LABEL_DASH = " \u2014 ";
+
+bool NamedForDevice(const std::string& comName) {
+  return RunPortMap().count(comName) > 0 || ConfiguredPort(comName).has_value();
+}
+
+bool LeadsTo(const std::string& device, const SerialPortFound& port) {
+  return device == port.device ||
+         std::find(port.stableNames.begin(), port.stableNames.end(), device) != port.stableNames.end();
+}
+
+const SerialPortFound* PortLeadingTo(const std::string& device, const std::vector<SerialPortFound>& present) {
+  for (const SerialPortFound& port : present)
+    if (LeadsTo(device, port)) return &port;
+  return nullptr;
+}
+
+bool Listed(const SerialPortFound& port, const std::vector<ComPort>& ports) {
+  return std::any_of(ports.begin(), ports.end(), [&](const ComPort& com) { return LeadsTo(com.device, port); });
+}
+
+// The next COMn from `*number` on that nothing else names.
+std::string NextFreeComName(int* number) {
+  while (NamedForDevice("COM" + std::to_string(*number))) ++*number;
+  return "COM" + std::to_string((*number)++);
+}
+
+}  // namespace
+
+std::vector<ComPort> OfferedComPorts(const std::vector<SerialPortFound>& present) {
   std::vector<ComPort> ports;
   for (int n = 1; n <= COM_PORTS_OFFERED; ++n) {
     std::string com = "COM" + std::to_string(n);
     std::string device = ResolvePortName(com);
-    ports.push_back({com, device, ConfiguredPort(com).has_value(), SerialDeviceExists(device)});
+    const SerialPortFound* found = PortLeadingTo(device, present);
+    ports.push_back({com, device, ConfiguredPort(com).has_value(), found || SerialDeviceExists(device),
+                     found ? found->description : "", found ? found->stableNames : std::vector<std::string>{}});
+  }
+  int next = COM_PORTS_OFFERED + 1;
+  for (const SerialPortFound& port : present) {
+    if (Listed(port, ports)) continue;
+    std::string name = ComPortNumber(port.device) > 0 ? port.device : NextFreeComName(&next);
+    ports.push_back({name, port.device, false, true, port.description, port.stableNames});
   }
   return ports;
+}
+
+std::vector<ComPort> OfferedComPorts() { return OfferedComPorts(ScanSerialPorts()); }
+
+std::string PortLabel(const ComPort& port) {
+  if (ComPortNumber(port.name) <= COM_PORTS_OFFERED) return port.name;
+  std::string label = port.name + std::string(LABEL_DASH);
+  return port.description.empty() ? label + port.device : label + port.description + " (" + port.device + ")";
+}
+
+std::string PortNameOfLabel(const std::string& text) {
+  if (text == SIM_PORT_LABEL) return SIM_PORT_NAME;
+  const std::size_t dash = text.find(LABEL_DASH);
+  if (dash != std::string::npos && ComPortNumber(text.substr(0, dash)) > 0) return text.substr(0, dash);
+  return text;
+}
+
+std::string PortShownAs(const std::string& name) { return name == SIM_PORT_NAME ? SIM_PORT_LABEL : name; }
+
+std::string PortToOpen(const std::string& portText) {
+  if (portText == SIM_PORT_NAME || portText.find_first_of("/\\") != std::string::npos) return portText;
+  return "COM" + std::to_string(SettingsPortNumber(portText));
 }
 
 }  // namespace velkor

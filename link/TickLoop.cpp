@@ -98,16 +98,30 @@ long RunAnswerPacedLoop(int periodMs, const std::function<bool(int)>& waitForAns
   }
 }
 
-bool ConnectAndWait(CControllerConnection& connection, const std::string& portName, const StopCheck& stop) {
+bool ConnectAndWait(CControllerConnection& connection, const std::string& portName, bool answerPaced,
+                    const StopCheck& stop) {
   connection.Connect(portName);
-  if (!connection.m_pSerial->IsOpen()) return false;
-  RunTickLoop(
-      CControllerConnection::TICK_PERIOD_MS,
-      [&]() {
-        connection.Tick();
-        return !connection.m_bConnected && connection.m_pSerial->LinkState() == LINK_WAIT_ANSWER;
-      },
-      stop);
+  CSerialPort& port = *connection.m_pSerial;
+  if (!port.IsOpen()) return false;
+  auto waiting = [&]() { return !connection.m_bConnected && port.LinkState() == LINK_WAIT_ANSWER; };
+  auto tick = [&]() {
+    connection.Tick();
+    return waiting();
+  };
+  if (!answerPaced) {
+    RunTickLoop(CControllerConnection::TICK_PERIOD_MS, tick, stop);
+    return connection.m_bConnected;
+  }
+  if (port.BytesWaiting() > 0) connection.TakeWaitingAnswer();
+  if (waiting()) {
+    RunAnswerPacedLoop(
+        CControllerConnection::TICK_PERIOD_MS, [&](int waitMs) { return port.WaitForInput(waitMs); },
+        [&]() {
+          connection.TakeWaitingAnswer();
+          return waiting();
+        },
+        tick, stop);
+  }
   return connection.m_bConnected;
 }
 

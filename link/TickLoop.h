@@ -47,8 +47,11 @@ long RunAnswerPacedLoop(int periodMs, const std::function<bool(int)>& waitForAns
 
 // The handshake at its own tick: opens `portName`, sends the connect byte
 // and ticks until the controller answered or the handshake gave up; true
-// when it answered. False at once when the port does not open.
-bool ConnectAndWait(CControllerConnection& connection, const std::string& portName, const StopCheck& stop = {});
+// when it answered. False at once when the port does not open. When
+// `answerPaced`, the answer is taken the moment it arrives; the ticks and
+// with them the give-up keep their time.
+bool ConnectAndWait(CControllerConnection& connection, const std::string& portName, bool answerPaced = false,
+                    const StopCheck& stop = {});
 
 // Runs a started transfer on `port` to its end, at its tick or, when
 // `answerPaced`, taking each answer as it arrives.

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds the three programs and starts VelkorPC with a simulated controller
-# (velkor-sim on a pseudo-terminal) on COM1, for this run only: the
-# configuration file is not touched. Closing VelkorPC ends the simulator.
+# Builds the programs and starts VelkorPC with its built-in simulated
+# controller on COM1, for this run only: the configuration file is not
+# touched, and no pseudo-terminal or second process is needed.
 #   scripts/run.sh [FILE.qzc]              with the simulated controller
 #   scripts/run.sh --hardware [FILE.qzc]   VelkorPC alone, for a real controller
-# The simulator keeps what it receives in $VELKOR_SIM_STORE, by default
-# ~/.local/share/VelkorPC/simulator (or under $XDG_DATA_HOME).
+# The simulated controller keeps what it receives in $VELKOR_SIM_STORE, by
+# default ~/.local/share/VelkorPC/simulator (or under $XDG_DATA_HOME).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,32 +31,5 @@ if $hardware; then
 fi
 
 store="${VELKOR_SIM_STORE:-${XDG_DATA_HOME:-$HOME/.local/share}/VelkorPC/simulator}"
-mkdir -p "$store"
-work="$(mktemp -d)"
-link="$work/COM1"
-sim_pid=""
-finish() {
-  if [ -n "$sim_pid" ]; then
-    kill "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap finish EXIT
-trap 'exit 130' INT TERM HUP
-
-build/sim/velkor-sim --link "$link" --store "$store" >"$work/sim.out" 2>"$work/sim.err" &
-sim_pid=$!
-for _ in $(seq 100); do
-  [ -e "$link" ] && break
-  kill -0 "$sim_pid" 2>/dev/null || break
-  sleep 0.05
-done
-if [ ! -e "$link" ]; then
-  echo "run.sh: the simulated controller did not start:" >&2
-  cat "$work/sim.err" >&2
-  exit 1
-fi
-
-echo "COM1 is a simulated controller (velkor-sim); what it receives is kept in $store"
-build/ui/VelkorPC --port "COM1=$link" "$@"
+echo "COM1 is the built-in simulated controller; what it receives is kept in $store"
+exec build/ui/VelkorPC --port COM1=sim "$@"

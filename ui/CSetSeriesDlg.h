@@ -1,7 +1,7 @@
 #pragma once
 // The serial settings dialog: the user picks the port and the baud rate, which
-// it hands to the controller session. New settings take effect the next time
-// the port is opened.
+// it hands to the controller session and keeps for the next start. New
+// settings take effect the next time the port is opened.
 
 #include <wx/dialog.h>
 #include <wx/string.h>
@@ -10,24 +10,30 @@
 
 class CSetSeriesDlg {
  public:
-  // `session` must outlive the dialog.
-  explicit CSetSeriesDlg(velkor::CControllerSession& session) : m_session(session) {}
+  // `session` must outlive the dialog. Starts from the settings the last
+  // run kept (or this run's --port mapping) and hands them to the session.
+  explicit CSetSeriesDlg(velkor::CControllerSession& session);
   CSetSeriesDlg(const CSetSeriesDlg&) = delete;
   CSetSeriesDlg& operator=(const CSetSeriesDlg&) = delete;
 
-  // Runs the dialog modally over `parent`. "确认" takes both combos and
-  // hands them to the session; the close box and Escape leave everything as
-  // it was.
+  // Runs the dialog modally over `parent`. "确认" takes both combos, hands
+  // them to the session and keeps them; the close box and Escape leave
+  // everything as it was. "刷新" lists the ports present again.
   int DoModal(wxWindow* parent);
 
   // The window while the dialog runs, else null.
   wxDialog* GetWindow() const { return m_pWnd; }
 
   wxString m_strBaud = "9600";
-  wxString m_strPort = "COM1";  // as the user wrote it; also names the port in the connect failure
+  // The port name as chosen or typed ("COM5", a device path, "sim"); also
+  // names the port in the connect failure.
+  wxString m_strPort = "COM1";
 
  private:
   void OnConfirm(wxCommandEvent& event);
+  void OnRescan(wxCommandEvent& event);
+  // Fills the port list and shows `portName` in it.
+  void ListPorts(const wxString& portName);
   void TransferToControls();
 
   velkor::CControllerSession& m_session;

@@ -22,6 +22,7 @@
 #include "ui/CTranslateDlg.h"
 // The controller link.
 #include "link/ControllerSession.h"
+#include "sim/SimSerialDevice.h"
 #include "ui/CDownByteDlg.h"
 #include "ui/CDownParDlg.h"
 #include "ui/CDownProDlg.h"
@@ -96,8 +97,9 @@ class CVelkorView : public wxStyledTextCtrl, public velkor::IMessageSink {
   // The controller link: the session owns the port, its settings, the
   // handshake and the running download, and says which commands are
   // possible; the view hands the commands on. Declared first so that it
-  // outlives the dialogs that use it.
-  velkor::CControllerSession m_session{*this};
+  // outlives the dialogs that use it. The port "sim" opens the simulated
+  // controller built into the program.
+  velkor::CControllerSession m_session{*this, velkor::sim::MakeSerialDeviceWithSimulator()};
   CDownByteDlg m_dlgDownByte{*this};
   CDownParDlg m_dlgDownPar{*this};
   CDownProDlg m_dlgDownPro{*this};

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -149,6 +150,65 @@ INSTANTIATE_TEST_SUITE_P(Controllers, DownloadCliModeTest,
                            std::replace(name.begin(), name.end(), ' ', '_');
                            return name;
                          });
+
+// The port "sim" runs velkor-sim's controller inside velkor: the same three
+// downloads leave the same files, byte for byte, as velkor-sim on a
+// pseudo-terminal keeps, with no pseudo-terminal and no second process.
+TEST_F(DownloadCliTest, BuiltInSimulatorStoresWhatVelkorSimStores) {
+  const std::string ptyStore = dir.File("pty-store"), builtInStore = dir.File("built-in-store");
+  SimProcess sim({"--store", ptyStore});
+  ASSERT_FALSE(sim.device().empty()) << sim.Errors();
+  const std::vector<std::vector<std::string>> downloads = {
+      {"program", objPath, "--number", "7"},
+      {"params", datPath, "--page", "300"},
+      {"screen", bmpPath, "--kind", "param", "--number", "12", "--regs", "100,200,300,4095"},
+      {"screen", bmpPath},
+  };
+  for (const std::vector<std::string>& download : downloads) {
+    std::vector<std::string> args{"download", download[0]};
+    args.insert(args.end(), download.begin() + 1, download.end());
+    std::vector<std::string> overPty = args, builtIn = args;
+    overPty.insert(overPty.end(), {"--port", sim.device()});
+    builtIn.insert(builtIn.end(), {"--port", "sim"});
+    const ProgramResult viaPty = Velkor(overPty);
+    EXPECT_EQ(viaPty.exitCode, 0) << viaPty.err;
+    const ProgramResult inside = test::RunProgram(
+        test::VelkorPath(), builtIn,
+        {{"XDG_DATA_HOME", dir.File("data")}, {"XDG_CONFIG_HOME", dir.File("config")}, {"VELKOR_SIM_STORE", builtInStore}},
+        COMMAND_TIMEOUT_SECONDS);
+    EXPECT_EQ(inside.exitCode, 0) << inside.err;
+    EXPECT_EQ(inside.out, "");
+  }
+  const std::vector<std::string> expected = {
+      "params-page-300.bin", "params-page-300.txt", "program-007.bin",     "screen-boot-000.dat",
+      "screen-boot-000.png", "screen-boot-000.txt", "screen-param-012.dat", "screen-param-012.png",
+      "screen-param-012.txt"};
+  std::vector<std::string> stored;
+  for (const auto& entry : std::filesystem::directory_iterator(builtInStore))
+    stored.push_back(entry.path().filename().string());
+  std::sort(stored.begin(), stored.end());
+  EXPECT_EQ(stored, expected);
+  for (const std::string& name : expected)
+    EXPECT_EQ(Stored(builtInStore, name), Stored(ptyStore, name)) << name;
+  EXPECT_EQ(Stored(builtInStore, "program-007.bin"), ProgramAsReceived());
+}
+
+// Without VELKOR_SIM_STORE the built-in controller keeps its files in the
+// data folder; a store that cannot be made fails the connect with the
+// specified message and the reason.
+TEST_F(DownloadCliTest, BuiltInSimulatorStoresInTheDataFolderOrSaysWhyItCannot) {
+  const ProgramResult stored = Velkor({"download", "program", "--port", "sim", objPath});
+  EXPECT_EQ(stored.exitCode, 0) << stored.err;
+  EXPECT_EQ(test::ReadFileBytes(dir.File("data/VelkorPC/simulator/program-001.bin")), ProgramAsReceived());
+
+  test::WriteFileBytes(dir.File("a-file"), "");
+  const ProgramResult refused = test::RunProgram(test::VelkorPath(), {"connect", "--port", "sim"},
+                                                 {{"VELKOR_SIM_STORE", dir.File("a-file/store")}});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("串口 sim 打开失败"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("cannot use " + dir.File("a-file/store") + ": Not a directory"), std::string::npos)
+      << refused.err;
+}
 
 TEST_F(DownloadCliTest, SilentControllerEndsEachDownloadWithTheMessageAndFreesThePort) {
   // Answered: the connect byte, the start byte and the opening packet; then silence.

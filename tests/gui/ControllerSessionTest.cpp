@@ -20,6 +20,7 @@
 #include "files/RegisterFormat.h"
 #include "files/ScreenData.h"
 #include "link/ScreenHeader.h"
+#include "link/PortNames.h"
 #include "link/SerialPort.h"
 #include "support/BitmapMaker.h"
 #include "support/ChildProcess.h"
@@ -312,7 +313,13 @@ TEST_F(ControllerSessionTest, SettingsTakePortNumberAndBaudFromTheTextsAndOnlyOn
     settings.GetWindow()->Close();
   });
   RunCommand(m_pFrame, ID_SET_SERIES);
-  EXPECT_EQ(ports, (Lines{"COM1", "COM2", "COM3", "COM4"}));
+  // COM1..COM4, the devices this machine has beyond them, the simulated
+  // controller.
+  Lines offered;
+  for (const ComPort& com : OfferedComPorts()) offered.push_back(PortLabel(com));
+  offered.push_back("模拟控制器");
+  EXPECT_EQ(Lines(offered.begin(), offered.begin() + 4), (Lines{"COM1", "COM2", "COM3", "COM4"}));
+  EXPECT_EQ(ports, offered);
   EXPECT_EQ(bauds, (Lines{"19200", "4800", "9600"}));
   EXPECT_EQ(portShown, "COM1");
   EXPECT_EQ(baudShown, "9600");
@@ -364,6 +371,63 @@ TEST_F(ControllerSessionTest, SettingsTakePortNumberAndBaudFromTheTextsAndOnlyOn
     EXPECT_EQ(View()->m_session.Baud(), 19200) << escape;
     EXPECT_EQ(settings.m_strPort.utf8_string(), "COM4") << escape;
   }
+}
+
+// 模拟控制器 chosen in the settings is the controller built into the
+// program; the choice and the rate come back at the next start, and a start
+// with --port uses its port for that run without forgetting the choice.
+TEST_F(ControllerSessionTest, TheBuiltInSimulatorChosenInTheSettingsIsKeptForTheNextStart) {
+  ::setenv("VELKOR_SIM_STORE", m_dir.File("store").c_str(), 1);
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  CSetSeriesDlg* settings = &View()->m_dlgSetSeries;
+  WhenShown([&] { return Shown(settings->GetWindow()); }, [&] {
+    EXPECT_TRUE(Control<wxComboBox>(settings->GetWindow(), "IDC_PORT")->SetStringSelection("模拟控制器"));
+    Control<wxChoice>(settings->GetWindow(), "IDC_BAUD")->SetStringSelection("19200");
+    ClickButton(settings->GetWindow(), "wxID_OK");
+  });
+  RunCommand(m_pFrame, ID_SET_SERIES);
+  EXPECT_EQ(settings->m_strPort.utf8_string(), "sim");
+  EXPECT_EQ(View()->m_session.PortText(), "sim");
+  CloseProgram();
+  EXPECT_EQ(ReadFileBytes(m_dir.File("config/VelkorPC/VelkorPC.conf")), "[Serial]\nPort=sim\nBaud=19200\n");
+
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  settings = &View()->m_dlgSetSeries;
+  EXPECT_EQ(View()->m_session.PortText(), "sim");
+  EXPECT_EQ(View()->m_session.Baud(), 19200);
+  std::string portShown, baudShown;
+  WhenShown([&] { return Shown(settings->GetWindow()); }, [&] {
+    portShown = Control<wxComboBox>(settings->GetWindow(), "IDC_PORT")->GetValue().utf8_string();
+    baudShown = Control<wxChoice>(settings->GetWindow(), "IDC_BAUD")->GetStringSelection().utf8_string();
+    settings->GetWindow()->Close();
+  });
+  RunCommand(m_pFrame, ID_SET_SERIES);
+  EXPECT_EQ(portShown, "模拟控制器");
+  EXPECT_EQ(baudShown, "19200");
+  ASSERT_TRUE(Connect());
+  const std::string object = m_dir.File("kept.qzo");
+  ASSERT_TRUE(CompileProgram("SETB O1\r\nEND\r\n", object).endsDialog);
+  CDownProDlg& dialog = View()->m_dlgDownPro;
+  WhenShown([&] { return Shown(dialog.GetWindow()); }, [&] {
+    ClickButton(dialog.GetWindow(), "IDC_BROWSE");
+    ClickButton(dialog.GetWindow(), "IDC_START");
+  });
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_DOWN_PRO), ExpectFileChooser(object));
+  EXPECT_TRUE(dialog.m_download.Succeeded());
+  std::string body = ReadFileBytes(object).substr(20);
+  body += body.substr(body.size() - 16, 16 - body.size() % 16);
+  EXPECT_EQ(ReadFileBytes(m_dir.File("store/program-001.bin")), body);
+  RunCommand(m_pFrame, ID_DISCONNECT);
+  CloseProgram();
+
+  ASSERT_NE(Start({"--port", "COM3=sim", "-Embedding"}), nullptr);
+  EXPECT_EQ(View()->m_session.PortText(), "COM3");
+  EXPECT_EQ(View()->m_session.Baud(), 19200);
+  ASSERT_TRUE(Connect());
+  RunCommand(m_pFrame, ID_DISCONNECT);
+  CloseProgram();
+  EXPECT_EQ(ReadFileBytes(m_dir.File("config/VelkorPC/VelkorPC.conf")), "[Serial]\nPort=sim\nBaud=19200\n");
+  ::unsetenv("VELKOR_SIM_STORE");
 }
 
 // Each download dialog offers its own files, refuses one that is not of its

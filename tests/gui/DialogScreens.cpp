@@ -11,6 +11,7 @@
 #include <gtk/gtk.h>
 
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/init.h>
 #include <wx/textctrl.h>
@@ -113,6 +114,11 @@ void FillRegisters(wxDialog* dialog) {
   for (int i = 0; i < 12; ++i) SetText(dialog, wxString::Format("IDC_PAR_VALUE%d", i).c_str(), "-88888888");
 }
 
+// The port list of the serial settings, dropped down.
+void OpenPortList(wxDialog* dialog) {
+  if (auto* ports = dynamic_cast<wxComboBox*>(dialog->FindWindow(XRCID("IDC_PORT")))) ports->Popup();
+}
+
 wxRect g_downloadPlace;
 
 // During a transfer the download dialog is hidden and the progress window
@@ -132,6 +138,7 @@ void PhotographAll(CMainFrame* frame) {
   CVelkorView* view = frame->GetView();
   Snap("frame");
   WhileUp("serial-settings", [&] { Command(frame, ID_SET_SERIES); });
+  WhileUp("serial-port-list", [&] { Command(frame, ID_SET_SERIES); }, OpenPortList);
   WhileUp("download-program", [&] { Command(frame, ID_DOWN_PRO); },
           [](wxDialog* dialog) { g_downloadPlace = dialog->GetScreenRect(); });
   ShowProgress(frame);

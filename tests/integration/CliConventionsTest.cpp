@@ -122,17 +122,19 @@ TEST(CliConventionsTest, PortsListsAsJson) {
   TempDir dir;
   ASSERT_EQ(mkdir(dir.File("VelkorPC").c_str(), 0700), 0);
   WriteFileBytes(dir.File("VelkorPC/VelkorPC.conf"), "[Ports]\nCOM3 = /dev/velkor-\"adapter\"\n");
-  const ProgramResult run = RunProgram(VelkorPath(), {"ports", "--json"}, {{"XDG_CONFIG_HOME", dir.path()}});
+  const ProgramResult run = RunProgram(VelkorPath(), {"ports", "--json"},
+                                       {{"XDG_CONFIG_HOME", dir.path()}, {"VELKOR_SIM_STORE", "/tmp/sim \"store\""}});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind("{\"com\": [{\"name\": \"COM1\", \"device\": \"/dev/ttyS0\", \"configured\": false, ", 0), 0u)
       << run.out;
   EXPECT_NE(run.out.find(", {\"name\": \"COM3\", \"device\": \"/dev/velkor-\\\"adapter\\\"\", \"configured\": true, "
-                         "\"present\": false}, {\"name\": \"COM4\", "),
+                         "\"present\": false, \"description\": \"\"}, {\"name\": \"COM4\", "),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("], \"devices\": ["), std::string::npos) << run.out;
-  const std::string ending = "], \"config\": \"" + dir.File("VelkorPC/VelkorPC.conf") + "\"}\n";
+  const std::string ending = "], \"sim\": {\"name\": \"sim\", \"store\": \"/tmp/sim \\\"store\\\"\"}, \"config\": \"" +
+                             dir.File("VelkorPC/VelkorPC.conf") + "\"}\n";
   EXPECT_EQ(run.out.substr(run.out.size() - ending.size()), ending) << run.out;
 }
 

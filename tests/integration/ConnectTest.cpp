@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -121,7 +122,7 @@ struct BadArguments {
 
 TEST(ConnectCommandTest, WrongArgumentsAreRefusedBeforeAnyPortIsOpened) {
   const BadArguments cases[] = {
-      {{"connect"}, "velkor connect: say which port: --port COMn or a device path"},
+      {{"connect"}, "velkor connect: say which port: --port COMn, a device path or sim"},
       {{"connect", "--port"}, "velkor connect: --port needs a value"},
       {{"connect", "--port", "COM1", "--baud", "9601"},
        "velkor connect: the baud rate is 9600, 4800 or 19200, not '9601'"},
@@ -140,7 +141,8 @@ TEST(PortsCommandTest, ListsTheComNamesWithTheirDevices) {
   TempDir dir;
   ASSERT_EQ(mkdir(dir.File("VelkorPC").c_str(), 0700), 0);
   WriteFileBytes(dir.File("VelkorPC/VelkorPC.conf"), "[Ports]\nCOM3 = /dev/velkor-adapter\n");
-  ProgramResult ports = RunProgram(VelkorPath(), {"ports"}, {{"XDG_CONFIG_HOME", dir.path()}});
+  ProgramResult ports = RunProgram(VelkorPath(), {"ports"},
+                                   {{"XDG_CONFIG_HOME", dir.path()}, {"XDG_DATA_HOME", dir.File("data")}, {"VELKOR_SIM_STORE", ""}});
   EXPECT_EQ(ports.exitCode, 0) << ports.err;
   std::vector<std::string> lines;
   std::string line;
@@ -152,12 +154,17 @@ TEST(PortsCommandTest, ListsTheComNamesWithTheirDevices) {
       line += c;
     }
   }
-  ASSERT_GE(lines.size(), 6u);
+  ASSERT_GE(lines.size(), 7u);
   EXPECT_EQ(lines[2], "COM3  /dev/velkor-adapter  (set in " + dir.File("VelkorPC/VelkorPC.conf") + ")  (not present)");
   EXPECT_EQ(lines[3].rfind("COM4  /dev/ttyS3", 0), 0u) << lines[3];
   EXPECT_EQ(lines[0].rfind("COM1  /dev/ttyS0", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[4], "");
-  EXPECT_EQ(lines[5].rfind("Serial devices present:", 0), 0u) << lines[5];
+  // The devices beyond COM4 (none here but on a machine with adapters),
+  // then the built-in simulated controller.
+  const std::size_t sim = std::find(lines.begin(), lines.end(), "") - lines.begin() - 1;
+  ASSERT_LT(sim + 2, lines.size());
+  for (std::size_t i = 4; i < sim; ++i) EXPECT_EQ(lines[i].rfind("COM", 0), 0u) << lines[i];
+  EXPECT_EQ(lines[sim], "sim  the simulated controller, keeping what it receives in " + dir.File("data/VelkorPC/simulator"));
+  EXPECT_EQ(lines[sim + 2].rfind("Serial devices present:", 0), 0u) << lines[sim + 2];
   EXPECT_EQ(RunProgram(VelkorPath(), {"ports", "--all"}).exitCode, 2);
 }
 

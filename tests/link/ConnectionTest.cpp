@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "link/RecordingSink.h"
+#include "link/TickLoop.h"
 #include "support/ScriptedSerialDevice.h"
 #include "support/TempDir.h"
 #include "support/LinkStatePlacer.h"
@@ -194,6 +195,23 @@ TEST_F(ConnectionTest, TickNoticesADownloadThatGaveUpAndIgnoresOneThatRuns) {
   m_connection.Tick();
   EXPECT_FALSE(m_connection.m_bConnected);
   EXPECT_TRUE(m_sink.messages.empty());
+}
+
+// With --fast the answer that is already there is taken at once; at the
+// controller's timing it waits for the first tick.
+TEST(ConnectAndWaitTest, AnAnswerPacedHandshakeTakesTheAnswerBeforeTheFirstTick) {
+  for (const bool answerPaced : {false, true}) {
+    test::ScriptedLine line;
+    line.Answer({0x7E, 0x01});
+    test::RecordingSink sink;
+    CSerialPort port(std::make_unique<test::ScriptedSerialDevice>(line));
+    CControllerConnection connection(&port, sink);
+    EXPECT_TRUE(ConnectAndWait(connection, "/dev/ttyX", answerPaced)) << answerPaced;
+    EXPECT_EQ(port.LinkState(), LINK_CONNECTED) << answerPaced;
+    // At the tick one byte a tick: the stray byte, then the answer.
+    EXPECT_EQ(connection.m_nTickCount, answerPaced ? 0u : 2u) << answerPaced;
+    EXPECT_EQ(line.written, (std::vector<std::uint8_t>{0x01})) << answerPaced;
+  }
 }
 
 }  // namespace
