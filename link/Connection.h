@@ -36,7 +36,8 @@ class CControllerConnection {
   // Same, for the port's own number: "COM<m_nPort>".
   void Connect();
 
-  // One link tick.
+  // One link tick. The give-up message has the port, the device it stands
+  // for and the time waited below it.
   void Tick();
 
   // Disconnect command: sends the disconnect byte and closes the port. The
@@ -57,6 +58,7 @@ class CControllerConnection {
   void GiveUp();
 
   IMessageSink& m_sink;
+  std::string m_strPortName;  // as the last connect named it
 };
 
 }  // namespace velkor
