@@ -1,5 +1,7 @@
 #include "ui/CMessageDlg.h"
 
+#include <algorithm>
+
 #include <wx/clipbrd.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -49,11 +51,12 @@ void CMessageDlg::Clear() {
   if (m_pWnd) TransferInfo();
 }
 
-// The newest line stays in view.
+// The newest line stays in view from its start, where its time is: the end
+// of a long line would scroll the times out of sight.
 void CMessageDlg::TransferInfo() {
   if (auto* edit = XRCCTRL(*m_pWnd, "IDC_INFO", wxTextCtrl)) {
     edit->ChangeValue(wxString::FromUTF8(m_log.Text()));
-    edit->ShowPosition(edit->GetLastPosition());
+    edit->ShowPosition(edit->XYToPosition(0, std::max(edit->GetNumberOfLines() - 1, 0)));
   }
 }
 
