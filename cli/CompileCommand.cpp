@@ -16,6 +16,7 @@
 #include "common/SafeReplace.h"
 #include "compiler/Translate.h"
 #include "editor/EditorText.h"
+#include "editor/WorkflowSettings.h"
 
 namespace velkor::cli {
 
@@ -67,7 +68,7 @@ std::optional<CompileArgs> ParseArgs(const std::vector<std::string>& args, std::
   if (!error.empty()) return std::nullopt;
   if (parsed.source.empty()) return error = "no source file given", std::nullopt;
   if (parsed.list && parsed.json) return error = "--list and --json cannot be combined", std::nullopt;
-  if (!haveTarget) parsed.target = std::filesystem::path(parsed.source).replace_extension(".qzo").string();
+  if (!haveTarget) parsed.target = DefaultTargetOf(parsed.source);
   if (parsed.target.empty()) return error = "the object file name is empty", std::nullopt;
   return parsed;
 }

@@ -18,15 +18,7 @@ namespace velkor::cli {
 
 namespace {
 
-// Program numbers and parameter pages travel as 16 bits.
-constexpr long WIRE_NUMBER_MAX = 0xFFFF;
-
 long NumberOf(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
-
-long TargetNumber(const DownloadTarget& target) {
-  if (target.number) return NumberOf(*target.number);
-  return target.kind == "screen" ? 0 : 1;  // the dialogs' "0" and "001"
-}
 
 bool Refuse(const std::optional<std::string>& message, const std::string& problem) {
   if (message) std::fprintf(stderr, "%s\n", message->c_str());
@@ -77,12 +69,11 @@ bool IsWholeNumber(std::string_view text) {
 
 // Line k after the header holds register k; lines are cut as the parameter
 // download cuts them.
-int WarnAboutRegisterValues(const std::string& path) {
+void WarnAboutRegisterValues(const std::string& path) {
   std::ifstream file(path, std::ios::in | std::ios::binary);
   std::string line;
-  if (!std::getline(file, line)) return 0;
-  int registers = 0;
-  for (; std::getline(file, line); ++registers) {
+  if (!std::getline(file, line)) return;
+  for (int registers = 0; std::getline(file, line); ++registers) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string_view value = RegisterValueText(line);
     if (value.empty() || IsWholeNumber(value)) continue;
@@ -90,28 +81,20 @@ int WarnAboutRegisterValues(const std::string& path) {
     std::fprintf(stderr, "velkor download: warning: S%d=%s is sent as %d\n", registers, shown.c_str(),
                  ParseRegisterValue(value));
   }
-  return (registers + CParamDownload::VALUES_PER_PACKET - 1) / CParamDownload::VALUES_PER_PACKET;
 }
 
-int WarnAboutProgram(const std::string& path) {
+void WarnAboutProgram(const std::string& path) {
   std::ifstream file(path, std::ios::in | std::ios::binary);
   std::stringstream bytes;
   bytes << file.rdbuf();
   const std::string object = bytes.str();
-  if (object.size() < OBJ_HEADER_SIZE) return 0;
+  if (object.size() < OBJ_HEADER_SIZE) return;
   if (!HasEndRecord(object)) {
     std::fprintf(stderr,
                  "velkor download: warning: %s has no END record (a compile that failed leaves such a file); "
-                 "it is sent as it is\n",
+                 "it is sent as it is (--force)\n",
                  path.c_str());
   }
-  return static_cast<int>((object.size() - OBJ_HEADER_SIZE + OBJ_RECORD_SIZE - 1) / OBJ_RECORD_SIZE);
-}
-
-std::string ScreenName(const DownloadTarget& target) {
-  if (target.screenKind == "param") return "参数画面 " + std::to_string(TargetNumber(target));
-  if (target.screenKind == "status") return "状态画面 " + std::to_string(TargetNumber(target));
-  return "开机画面";
 }
 
 }  // namespace
@@ -120,32 +103,16 @@ bool CheckTargetNumbers(const DownloadTarget& target) {
   if (target.kind == "screen") return CheckScreenNumbers(target);
   const long number = TargetNumber(target);
   if (number >= 0 && number <= WIRE_NUMBER_MAX) return true;
-  const std::string option = target.kind == "params" ? "--page" : "--number";
-  return Refuse(std::nullopt, option + " is 0 to " + std::to_string(WIRE_NUMBER_MAX) + ", not " + *target.number);
+  const bool page = target.kind == "params";
+  const std::string option = page ? "--page" : "--number";
+  return Refuse(page ? MSG_PAGE_NUMBER_RANGE : MSG_PROGRAM_NUMBER_RANGE,
+                option + " is 0 to " + std::to_string(WIRE_NUMBER_MAX) + ", not " + *target.number);
 }
 
 int WarnAboutInput(const std::string& kind, const std::string& path) {
-  if (kind == "program") return WarnAboutProgram(path);
-  if (kind == "params") return WarnAboutRegisterValues(path);
-  return SCREEN_BLOCKS;
-}
-
-std::string SummaryLine(const DownloadTarget& target, int blocks, double seconds) {
-  // What was sent, how many packets of which kind, and the time taken.
-  constexpr const char* SUMMARY = "下载完成：%s，%d %s，%s 秒";
-  std::string what;
-  std::string unit = "个数据块";
-  if (target.kind == "program") {
-    what = "程序 " + std::to_string(TargetNumber(target));
-  } else if (target.kind == "params") {
-    what = "参数页 " + std::to_string(TargetNumber(target));
-    unit = "个数据包";
-  } else {
-    what = ScreenName(target);
-  }
-  char time[32];
-  std::snprintf(time, sizeof time, "%.1f", seconds);
-  return FillMessage(SUMMARY, {what, std::to_string(blocks), unit, time});
+  if (kind == "program") WarnAboutProgram(path);
+  if (kind == "params") WarnAboutRegisterValues(path);
+  return DownloadBlockCount(kind, path);
 }
 
 }  // namespace velkor::cli

@@ -26,8 +26,11 @@ namespace velkor::cli {
 namespace {
 
 const char* const DOWNLOAD_USAGE =
-    "velkor download program --port PORT OBJ [--number N] [--baud N] [--fast] [--trace]\n"
-    "                                          send a compiled object file as program N (default 1)\n"
+    "velkor download program --port PORT OBJ [--number N] [--baud N] [--fast] [--trace] [--force]\n"
+    "                                          send a compiled object file as program N (default 1);\n"
+    "                                          an object file that does not end with its END record\n"
+    "                                          (a failed compile, a broken copy) is refused unless\n"
+    "                                          --force sends it as it is\n"
     "velkor download params --port PORT DAT [--page N] [--baud N] [--fast] [--trace]\n"
     "                                          send a register file's values to page N (default 1)\n"
     "velkor download screen --port PORT BMP [--kind boot|param|status] [--number N]\n"
@@ -39,8 +42,8 @@ const char* const DOWNLOAD_USAGE =
     "                                          N is 0 to 65535 for programs and pages, 0 to 767\n"
     "                                          for param and status screens (a boot screen has\n"
     "                                          none); register values that are not whole numbers\n"
-    "                                          and a program without END are warned about and sent\n"
-    "                                          as they are; success ends with a summary on stderr\n"
+    "                                          are warned about and sent as they are; success ends\n"
+    "                                          with a summary on stderr\n"
     "                                          --fast takes every answer, the handshake's too, as\n"
     "                                          soon as it arrives; the default keeps the controller's\n"
     "                                          proven timing (one answer per tick, as the desktop\n"
@@ -118,6 +121,7 @@ struct DownloadOptions {
   int baud = 9600;
   bool trace = false;
   bool fast = false;  // answer-paced instead of one answer per tick
+  bool force = false;  // a program without its END record is sent all the same
 };
 
 bool IsNumberText(const std::string& text) {
@@ -163,7 +167,7 @@ std::string ApplyOption(const std::string& word, const std::string& text, Downlo
 }
 
 const OptionDef PROGRAM_OPTIONS[] = {ValueOption("--port"), ValueOption("--number"), ValueOption("--baud"),
-                                      FlagOption("--fast"), FlagOption("--trace")};
+                                      FlagOption("--fast"), FlagOption("--trace"), FlagOption("--force")};
 const OptionDef PARAMS_OPTIONS[] = {ValueOption("--port"), ValueOption("--page"), ValueOption("--baud"),
                                      FlagOption("--fast"), FlagOption("--trace")};
 const OptionDef SCREEN_OPTIONS[] = {ValueOption("--port"), ValueOption("--kind"),  ValueOption("--number"),
@@ -185,6 +189,8 @@ std::string TakeWord(const OptionWord& word, DownloadOptions& options) {
     options.trace = true;
   } else if (word.option->name == "--fast") {
     options.fast = true;
+  } else if (word.option->name == "--force") {
+    options.force = true;
   } else {
     return ApplyOption(std::string(word.option->name), std::string(word.text), options);
   }
@@ -212,6 +218,7 @@ std::unique_ptr<CTransfer> MakeTransfer(const DownloadOptions& options, IMessage
   if (options.kind == "program") {
     auto program = std::make_unique<CProgramDownload>(messages, progress, host);
     program->m_strFilePath = options.file;
+    program->m_bSendWithoutEnd = options.force;
     if (options.number) program->m_strProgNo = *options.number;
     return program;
   }

@@ -14,6 +14,10 @@ namespace velkor {
 inline constexpr const char* MSG_CANNOT_OPEN_FILE = "不能打开文件:%s !";
 inline constexpr const char* MSG_CANNOT_CREATE = "不能生成文件： %s ！";
 inline constexpr const char* MSG_FILE_FORMAT_ERROR = "文件格式错误！";
+// An object file that does not end with its END record (cut short by a
+// failed compile or a copy, or with bytes after END): "%s" the path.
+inline constexpr const char* MSG_NO_END_RECORD =
+    "目标文件 %s 不以 END 记录结束（不完整，或 END 后还有内容），未下载！请重新编译程序。";
 // An output that is one of the inputs (or the other output): "%s" the output.
 inline constexpr const char* MSG_OUTPUT_IS_INPUT = "输出文件 %s 与输入文件是同一个文件，未写入！";
 
@@ -50,6 +54,10 @@ inline constexpr const char* MSG_BITMAP_DATA_SIZE = "文件格式错误: Bitmap 
 inline constexpr const char* MSG_BITMAP_BITS_PER_PIXEL = "文件格式错误: Bits Per Pixel ERR!!";
 inline constexpr const char* MSG_SCREEN_NUMBER_RANGE = "液晶画面序号超限！";
 inline constexpr const char* MSG_REGISTER_NUMBER_RANGE = "参数序号超限！";
+// A program number or parameter page outside what travels as 16 bits, or
+// not a number at all.
+inline constexpr const char* MSG_PROGRAM_NUMBER_RANGE = "程序号超限！程序号为 0 至 65535。";
+inline constexpr const char* MSG_PAGE_NUMBER_RANGE = "参数页号超限！页号为 0 至 65535。";
 inline constexpr const char* MSG_INDEX_ZERO_WHITE =
     "注意：位图颜色表中索引 0 为白色，控制器把索引 0 显示为黑点，液晶画面将是反色的。";
 
@@ -59,6 +67,8 @@ inline constexpr const char* MSG_CONFIG_UNREADABLE = "配置文件 %s 无法读�
 // The controller link; "%s" is the port name as the user chose it.
 inline constexpr const char* MSG_PORT_OPEN_FAILED = "串口 %s 打开失败";
 inline constexpr const char* MSG_CONNECT_FAILED = "控制器连接：失败！";
+// Below MSG_CONNECT_FAILED: the port (and its device), then the seconds waited.
+inline constexpr const char* MSG_CONNECT_NO_ANSWER = "%s：控制器 %s 秒内没有应答";
 inline constexpr const char* MSG_NO_ANSWER = "控制器无应答！";
 // A download's file is larger than the controller can take; "%s" the path,
 // then the largest size in bytes.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/FileSystem.h"
+#include "compiler/Disassembler.h"
 #include "compiler/Translate.h"
 
 namespace velkor {
@@ -47,6 +48,17 @@ int CObjectFileReader::CountPieces() {
   std::clearerr(m_file);
   std::fseek(m_file, static_cast<long>(OBJ_HEADER_SIZE), SEEK_SET);
   return pieces;
+}
+
+bool CObjectFileReader::EndsWithEndRecord() {
+  if (!m_file) return false;
+  std::rewind(m_file);
+  std::string bytes;
+  char chunk[4096];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, m_file)) > 0;) bytes.append(chunk, got);
+  std::clearerr(m_file);
+  std::fseek(m_file, static_cast<long>(OBJ_HEADER_SIZE), SEEK_SET);
+  return HasEndRecord(bytes);
 }
 
 std::size_t CObjectFileReader::ReadPiece(std::uint8_t* piece) {

@@ -36,6 +36,10 @@ class CObjectFileReader {
   // Pieces after the header, a short last one included; rewinds to just after
   // the header afterwards.
   int CountPieces();
+  // Whether the whole file ends with its END record right after whole
+  // records, as only a compile that reached END leaves it (see
+  // HasEndRecord); rewinds to just after the header afterwards.
+  bool EndsWithEndRecord();
   // Reads up to 16 bytes into `piece`, overwriting only as many bytes as it
   // read; returns that count (0 at the end of the file).
   std::size_t ReadPiece(std::uint8_t* piece);

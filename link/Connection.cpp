@@ -1,6 +1,7 @@
 #include "link/Connection.h"
 
 #include "common/Messages.h"
+#include "link/PortNames.h"
 #include "link/Protocol.h"
 
 namespace velkor {
@@ -8,6 +9,7 @@ namespace velkor {
 void CControllerConnection::Connect() { Connect("COM" + std::to_string(m_pSerial->m_nPort)); }
 
 void CControllerConnection::Connect(const std::string& portName) {
+  m_strPortName = portName;
   if (m_pSerial->Open(portName, m_pSerial->m_nBaud)) {
     m_pSerial->SetLinkState(LINK_WAIT_ANSWER);
     m_nTickCount = 0;
@@ -60,7 +62,11 @@ void CControllerConnection::GiveUp() {
   m_pSerial->SetLinkState(LINK_IDLE);
   m_nTickCount = 0;
   m_bConnected = false;
-  m_sink.ShowMessage(MSG_CONNECT_FAILED);
+  const std::string device = ResolvePortName(m_strPortName);
+  const std::string port = device == m_strPortName ? device : m_strPortName + "（" + device + "）";
+  m_sink.ShowMessageWithReason(
+      MSG_CONNECT_FAILED,
+      FillMessage(MSG_CONNECT_NO_ANSWER, {port, std::to_string(TICK_LIMIT * TICK_PERIOD_MS / 1000)}));
   m_pSerial->Close();
 }
 

@@ -36,7 +36,8 @@ class CControllerConnection {
   // Same, for the port's own number: "COM<m_nPort>".
   void Connect();
 
-  // One link tick.
+  // One link tick. The give-up message has the port, the device it stands
+  // for and the time waited below it.
   void Tick();
   // While the handshake waits: takes one answer byte if one is there, as a
   // tick does, without counting a tick; for a caller that waits for the
@@ -61,6 +62,7 @@ class CControllerConnection {
   void GiveUp();
 
   IMessageSink& m_sink;
+  std::string m_strPortName;  // as the last connect named it
 };
 
 }  // namespace velkor

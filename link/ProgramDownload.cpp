@@ -25,6 +25,13 @@ bool CProgramDownload::OpenAndCheck() {
     m_fileObj.Close();
     return false;
   }
+  // What a failed compile or a broken copy leaves looks like a program to
+  // the controller, which would run it as one.
+  if (!m_bSendWithoutEnd && !m_fileObj.EndsWithEndRecord()) {
+    ShowMessage(FillMessage(MSG_NO_END_RECORD, {m_strFilePath}));
+    m_fileObj.Close();
+    return false;
+  }
   return true;
 }
 

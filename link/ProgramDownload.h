@@ -20,7 +20,8 @@ class CProgramDownload : public CTransfer {
   using CTransfer::CTransfer;
 
   // Opens m_strFilePath and checks its header (MSG_CANNOT_OPEN_FILE,
-  // MSG_FILE_FORMAT_ERROR); then hides the dialog, sends 0x02 and sets the
+  // MSG_FILE_FORMAT_ERROR) and, unless m_bSendWithoutEnd, that it ends with
+  // its END record (MSG_NO_END_RECORD); then hides the dialog, sends 0x02 and sets the
   // progress range to the file's block count (at most 65535).
   bool CheckInput() override;
   bool Start() override;
@@ -28,6 +29,9 @@ class CProgramDownload : public CTransfer {
 
   std::string m_strFilePath;
   std::string m_strProgNo = "001";
+  // Sends a file without its END record as it stands: only for whoever
+  // asked for it knowingly (`velkor download --force`).
+  bool m_bSendWithoutEnd = false;
 
  private:
   // Opens the file and checks its header; the file stays open on success.

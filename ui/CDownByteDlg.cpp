@@ -13,6 +13,8 @@ constexpr unsigned long REG_LIMIT = 4;
 
 // The radio buttons in the order of the screen kinds 0, 1, 2.
 const char* const KIND_BUTTONS[] = {"IDC_KIND_BOOT", "IDC_KIND_PARAM", "IDC_KIND_STATUS"};
+// The same kinds as `velkor download screen --kind` names them.
+const char* const KIND_NAMES[] = {"boot", "param", "status"};
 const char* const REG_EDITS[] = {"IDC_REG1", "IDC_REG2", "IDC_REG3", "IDC_REG4"};
 
 }  // namespace
@@ -70,4 +72,10 @@ void CDownByteDlg::TransferFromControls() {
     auto* button = XRCCTRL(*m_pWnd, KIND_BUTTONS[kind], wxRadioButton);
     if (button != nullptr && button->GetValue()) m_download.m_nScreenKind = kind;
   }
+}
+
+velkor::DownloadTarget CDownByteDlg::Target() const {
+  velkor::DownloadTarget target{"screen", KIND_NAMES[m_download.m_nScreenKind], std::nullopt, {}};
+  if (m_download.m_nScreenKind != velkor::SCREEN_KIND_BOOT) target.number = m_download.m_strScreenNo;
+  return target;
 }

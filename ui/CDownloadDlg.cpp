@@ -20,7 +20,7 @@ CDownloadDlg::CDownloadDlg(velkor::IMessageSink& messages) : m_messages(messages
 
 CDownloadDlg::~CDownloadDlg() { m_timer.Stop(); }
 
-int CDownloadDlg::DoModal(wxWindow* parent) {
+int CDownloadDlg::DoModal(wxWindow* parent, bool startAtOnce) {
   wxDialog dialog;
   if (!CVelkorApp::Dialogs().LoadDialog(&dialog, parent, ResourceName())) return wxID_CANCEL;
   dialog.SetClientSize(dialog.ConvertDialogToPixels(DialogSize()));
@@ -31,6 +31,7 @@ int CDownloadDlg::DoModal(wxWindow* parent) {
   m_pWnd = &dialog;
   BindControls();
   TransferToControls();
+  if (startAtOnce) dialog.CallAfter([this] { Start(); });
   int result = dialog.ShowModal();
   if (result == ID_TRANSFERRING) result = RunTransfer();
   m_timer.Stop();
@@ -39,16 +40,32 @@ int CDownloadDlg::DoModal(wxWindow* parent) {
   return result;
 }
 
+// The chooser opens where the last file of its kind lay; the file chosen is
+// offered from now on, in this run and the next.
 void CDownloadDlg::OnBrowse(wxCommandEvent&) {
   CFileChooser chooser(m_pWnd, wxString::FromUTF8("打开"), wxEmptyString, wxString::FromUTF8(BrowseFilter()),
                        wxFD_OPEN);
-  if (chooser.ShowModal() == wxID_OK) SetFilePath(chooser.GetPath().utf8_string());
+  const std::string folder = velkor::FolderFor(*m_pSettings, Kind());
+  if (!folder.empty()) chooser.SetDirectory(wxString::FromUTF8(folder));
+  if (chooser.ShowModal() == wxID_OK) {
+    const std::string path = chooser.GetPath().utf8_string();
+    SetFilePath(path);
+    velkor::RememberFile(*m_pSettings, Kind(), path);
+    velkor::KeepWorkflowSettings(*m_pSettings);
+  }
   TransferToControls();
 }
 
-void CDownloadDlg::OnStart(wxCommandEvent&) {
+void CDownloadDlg::OnStart(wxCommandEvent&) { Start(); }
+
+void CDownloadDlg::Start() {
   TransferFromControls();
+  if (!CheckNumbers()) return;
   velkor::CTransfer& transfer = Transfer();
+  const velkor::DownloadTarget target = Target();
+  m_nBlocks = velkor::DownloadBlockCount(target.kind, FilePath());
+  m_progress.Begin(target.kind, m_nBlocks);
+  m_started = std::chrono::steady_clock::now();
   if (m_pSession->StartTransfer(transfer)) m_timer.Start(transfer.TickPeriodMs());
 }
 
@@ -76,6 +93,7 @@ void CDownloadDlg::ShowProgress() { m_dlgProgress.Create(m_pWnd); }
 
 void CDownloadDlg::EndDialog(bool ok) {
   m_timer.Stop();
+  m_dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
   m_nEndCode = ok ? wxID_OK : wxID_CANCEL;
   if (m_pLoop != nullptr) m_pLoop->Exit(m_nEndCode);
 }

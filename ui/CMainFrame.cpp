@@ -60,6 +60,7 @@ const CommandPrompt COMMAND_PROMPTS[] = {
     {ID_EDIT_NEXT_ERROR, "转到下一个无法编译的行\n下一个错误"},
     {ID_VIEW_FONT, "选择编辑器的字体\n字体"},
     {ID_HELP_INSTRUCTIONS, "列出全部指令及其参数的类型和范围\n指令参考"},
+    {ID_TRANSLATE_DOWNLOAD, "编译程序，成功后以上次的程序号下载到控制器\n编译并下载"},
 };
 const char* const RECENT_FILE_PROMPT = "打开该文档";
 
@@ -119,6 +120,7 @@ const PopupEntry MENU_BAR[] = {
       {ID_EDIT_NEXT_ERROR, "下一个错误(&X)\tF4", ITEM_PLAIN}}},
     {"工具(&T)",
      {{ID_TRANSLATE, "程序编译\tF8", ITEM_PLAIN},
+      {ID_TRANSLATE_DOWNLOAD, "编译并下载\tCtrl+F8", ITEM_PLAIN},
       {ID_SET_PAR, "寄存器设置", ITEM_PLAIN}}},
     {"控制器会话(&L)",
      {{ID_SET_SERIES, "串口设置", ITEM_PLAIN},
@@ -169,7 +171,7 @@ const Accelerator ACCELERATORS[] = {
     {wxACCEL_ALT, WXK_BACK, ID_EDIT_UNDO},   {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
     {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY}, {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
     {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},  {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
-    {wxACCEL_NORMAL, WXK_F8, ID_TRANSLATE},
+    {wxACCEL_NORMAL, WXK_F8, ID_TRANSLATE},  {wxACCEL_CTRL, WXK_F8, ID_TRANSLATE_DOWNLOAD},
     {wxACCEL_CTRL, 'Y', ID_EDIT_REDO},       {wxACCEL_CTRL, 'F', ID_EDIT_FIND},
     {wxACCEL_NORMAL, WXK_F3, ID_EDIT_FIND_NEXT}, {wxACCEL_CTRL, 'H', ID_EDIT_REPLACE},
     {wxACCEL_CTRL, 'G', ID_EDIT_GOTO_LINE},  {wxACCEL_CTRL, 'A', ID_EDIT_SELECT_ALL},

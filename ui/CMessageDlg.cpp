@@ -1,6 +1,9 @@
 #include "ui/CMessageDlg.h"
 #include "ui/CVelkorApp.h"
 
+#include <algorithm>
+
+#include <wx/clipbrd.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -21,18 +24,41 @@ void CMessageDlg::Open(wxWindow* parent) {
   dialog->SetClientSize(dialog->ConvertDialogToPixels(MESSAGE_DLG_SIZE));
   dialog->Bind(wxEVT_CLOSE_WINDOW, &CMessageDlg::OnClose, this);
   dialog->Bind(wxEVT_CHAR_HOOK, &CMessageDlg::OnCharHook, this);
+  dialog->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Copy(); }, XRCID("IDC_COPY"));
+  dialog->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Clear(); }, XRCID("IDC_CLEAR"));
   TransferInfo();
   dialog->Show();
   m_bOpen = true;
 }
 
-void CMessageDlg::SetInfo(const wxString& info) {
-  m_strInfo = info;
+void CMessageDlg::Add(const std::string& text) {
+  m_log.Add(text);
   if (m_pWnd) TransferInfo();
 }
 
+void CMessageDlg::AddDetail(const std::string& text) {
+  m_log.AddDetail(text);
+  if (m_pWnd) TransferInfo();
+}
+
+void CMessageDlg::Copy() {
+  wxClipboardLocker locker;
+  if (!locker) return;
+  wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(m_log.Text())));
+}
+
+void CMessageDlg::Clear() {
+  m_log.Clear();
+  if (m_pWnd) TransferInfo();
+}
+
+// The newest line stays in view from its start, where its time is: the end
+// of a long line would scroll the times out of sight.
 void CMessageDlg::TransferInfo() {
-  if (auto* edit = XRCCTRL(*m_pWnd, "IDC_INFO", wxTextCtrl)) edit->ChangeValue(m_strInfo);
+  if (auto* edit = XRCCTRL(*m_pWnd, "IDC_INFO", wxTextCtrl)) {
+    edit->ChangeValue(wxString::FromUTF8(m_log.Text()));
+    edit->ShowPosition(edit->XYToPosition(0, std::max(edit->GetNumberOfLines() - 1, 0)));
+  }
 }
 
 void CMessageDlg::OnClose(wxCloseEvent&) {

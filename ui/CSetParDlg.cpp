@@ -122,6 +122,8 @@ void CSetParDlg::OnBrowse(wxCommandEvent&) {
   // Save mode: GTK's open-mode chooser cannot name a file that does not exist
   // yet, and a new register file is made by naming it here.
   CFileChooser chooser(m_pWnd, U8("选择寄存器文件"), wxEmptyString, U8(REGISTER_FILTER), wxFD_SAVE);
+  const std::string folder = velkor::FolderFor(*m_pSettings, velkor::FILE_KIND_REGISTERS);
+  if (!folder.empty()) chooser.SetDirectory(U8(folder));
   if (chooser.ShowModal() != wxID_OK) {
     Refresh();
     return;
@@ -132,7 +134,11 @@ void CSetParDlg::OnBrowse(wxCommandEvent&) {
   const velkor::EditorMessage outcome = m_editor.Choose(path.GetFullPath().utf8_string());
   Tell(outcome);
   // A refused file changes nothing, not even what was typed meanwhile.
-  if (outcome.Empty()) Refresh();
+  if (!outcome.Empty()) return;
+  Refresh();
+  // The file made or chosen here is the one 下载参数 offers next.
+  velkor::RememberFile(*m_pSettings, velkor::FILE_KIND_REGISTERS, path.GetFullPath().utf8_string());
+  velkor::KeepWorkflowSettings(*m_pSettings);
 }
 
 void CSetParDlg::OnStartKillFocus(wxFocusEvent& event) {

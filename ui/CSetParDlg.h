@@ -10,6 +10,7 @@
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+#include "editor/WorkflowSettings.h"
 #include "files/RegisterPageEditor.h"
 #include "files/RegisterValue.h"
 
@@ -30,6 +31,8 @@ class CSetParDlg {
   wxDialog* GetWindow() const { return m_pWnd; }
 
   velkor::CRegisterPageEditor m_editor;
+  // Where the chooser opens and what 下载参数 offers next; set by the view.
+  velkor::WorkflowSettings* m_pSettings = nullptr;
 
  private:
   void OnBrowse(wxCommandEvent& event);

@@ -29,6 +29,7 @@ int CTranslateDlg::DoModal(wxWindow* parent, velkor::IMessageSink& messages) {
   m_pWnd = &dialog;
   m_pMessages = &messages;
   m_nFaultyLine = 0;
+  m_bCompiled = false;
   TransferTarget();
   const int result = dialog.ShowModal();
   m_pWnd = nullptr;
@@ -45,12 +46,23 @@ void CTranslateDlg::TransferTarget() {
 
 void CTranslateDlg::OnBrowse(wxCommandEvent&) {
   // The save-mode chooser: the object file usually does not exist yet, and
-  // GTK's open-mode chooser accepts existing files only.
-  CFileChooser chooser(m_pWnd, wxString::FromUTF8("选择目标文件"), wxString::FromUTF8(velkor::g_strTargetName),
-                       wxString::FromUTF8(TARGET_FILTER), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  // GTK's open-mode chooser accepts existing files only. It opens where the
+  // target lies, else where the last object file did.
+  const wxFileName target(m_strTarget);
+  const wxString name = m_strTarget.empty() ? wxString::FromUTF8(velkor::g_strTargetName) : target.GetFullName();
+  CFileChooser chooser(m_pWnd, wxString::FromUTF8("选择目标文件"), name, wxString::FromUTF8(TARGET_FILTER),
+                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  const wxString folder = m_strTarget.empty()
+                              ? wxString::FromUTF8(velkor::FolderFor(*m_pSettings, velkor::FILE_KIND_OBJECT))
+                              : target.GetPath();
+  if (!folder.empty()) chooser.SetDirectory(folder);
   if (chooser.ShowModal() == wxID_OK) {
     m_strTarget = chooser.GetPath();
     velkor::g_strTargetName = wxFileName(m_strTarget).GetFullName().utf8_string();
+    if (!m_strSourcePath.empty()) {
+      velkor::RememberTarget(*m_pSettings, m_strSourcePath, m_strTarget.utf8_string());
+      velkor::KeepWorkflowSettings(*m_pSettings);
+    }
   }
   TransferTarget();
 }
@@ -60,6 +72,11 @@ void CTranslateDlg::OnCompile(wxCommandEvent&) {
       velkor::CompileProgram(m_strSource, m_strTarget.utf8_string());
   const bool faulty = outcome.result != velkor::RESULT_OK && outcome.result != velkor::RESULT_END;
   m_nFaultyLine = faulty ? outcome.line : 0;
+  m_bCompiled = outcome.result == velkor::RESULT_END;
+  if (m_bCompiled) {
+    velkor::RememberFile(*m_pSettings, velkor::FILE_KIND_OBJECT, m_strTarget.utf8_string());
+    velkor::KeepWorkflowSettings(*m_pSettings);
+  }
   // The dialog is gone from the screen before the message comes up.
   if (outcome.endsDialog) m_pWnd->EndModal(wxID_OK);
   m_pMessages->ShowMessage(outcome.message);

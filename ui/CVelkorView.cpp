@@ -19,6 +19,7 @@
 #include "compiler/Translate.h"
 #include "editor/EditorSettings.h"
 #include "editor/EditorText.h"
+#include "link/LinkReport.h"
 #include "ui/CEditorDropTarget.h"
 #include "ui/CGotoLineDlg.h"
 #include "ui/CInstructionHelpDlg.h"
@@ -39,16 +40,14 @@ const char* const STATUS_CONNECTED = "控制器已连接";
 const char* const STATUS_DISCONNECTED = "控制器连接已断开";
 const char* const STATUS_NO_ANSWER = "控制器没有应答";
 const char* const STATUS_CONNECTION_LOST = "控制器没有应答，连接已断开";
-
-struct DownloadStatus {
-  int id;
-  const char* done;
-};
-const DownloadStatus DOWNLOAD_STATUSES[] = {
-    {ID_DOWN_PRO, "程序下载完成"},
-    {ID_DOWN_PAR, "参数下载完成"},
-    {ID_DOWN_BYTE, "液晶画面下载完成"},
-};
+const char* const STATUS_GAVE_UP = "已放弃连接控制器";
+// The history's words for the link, "%s" the port.
+const char* const LOG_CONNECTING = "连接控制器 (%s)";
+const char* const LOG_CONNECTED = "控制器已连接 (%s)";
+const char* const LOG_DISCONNECTED = "控制器连接已断开 (%s)";
+const char* const LOG_GAVE_UP = "已放弃连接控制器 (%s)";
+const char* const LOG_CONNECTION_LOST = "控制器没有应答，连接已断开 (%s)";
+const char* const LOG_DOWNLOADED = "%s (%s)";
 
 // The room between the window's edge and the text, as a text editor leaves it.
 constexpr int TEXT_MARGIN_PIXELS = 4;
@@ -107,6 +106,14 @@ CVelkorView::CVelkorView(wxWindow* parent, CVelkorDoc* document)
     : wxStyledTextCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE),
       m_pDocument(document),
       m_timer(this, LINK_TIMER_ID) {
+  m_dlgTranslate.m_pSettings = &m_settings;
+  m_dlgSetPar.m_pSettings = &m_settings;
+  for (CDownloadDlg* dialog : {static_cast<CDownloadDlg*>(&m_dlgDownPro), static_cast<CDownloadDlg*>(&m_dlgDownPar),
+                               static_cast<CDownloadDlg*>(&m_dlgDownByte)}) {
+    dialog->m_pSession = &m_session;
+    dialog->m_pSettings = &m_settings;
+    dialog->m_onProgress = [this](const std::string& text) { ShowStatus(U8(text)); };
+  }
   SetUpEditor();
   BindCommands();
   BindEditCommands();
@@ -172,6 +179,7 @@ void CVelkorView::SetEditorFont(const wxFont& font) {
 
 void CVelkorView::BindCommands() {
   Bind(wxEVT_MENU, &CVelkorView::OnTranslate, this, ID_TRANSLATE);
+  Bind(wxEVT_MENU, &CVelkorView::OnTranslateAndDownload, this, ID_TRANSLATE_DOWNLOAD);
   Bind(wxEVT_MENU, &CVelkorView::OnMessage, this, ID_MESSAGE);
   // Register settings, display characters, cut file.
   Bind(wxEVT_MENU, &CVelkorView::OnSetPar, this, ID_SET_PAR);
@@ -189,9 +197,8 @@ void CVelkorView::BindCommands() {
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_session.CanDownload()); }, id);
   }
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_session.CanDisconnect()); }, ID_DISCONNECT);
-  for (int id : {ID_SET_PAR, ID_LOAD_CUT}) {
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
-  }
+  // The cut file's load does nothing the rest of the program could use.
+  Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, ID_LOAD_CUT);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!m_dlgMessage.m_bOpen); },
        ID_MESSAGE);
 }
@@ -291,15 +298,13 @@ void CVelkorView::DiscardEdits() {
 }
 
 void CVelkorView::ShowMessage(const std::string& text) {
-  m_strLastMessage = text;
-  m_dlgMessage.SetInfo(U8(text));
+  m_dlgMessage.Add(text);
   wxMessageBox(U8(text), U8(APP_TITLE), wxOK, wxGetTopLevelParent(this));
 }
 
 // The reason goes below the message, which stays as it is.
 void CVelkorView::ShowMessageWithReason(const std::string& text, const std::string& reason) {
-  m_strLastMessage = text;
-  m_dlgMessage.SetInfo(U8(text + " " + reason));
+  m_dlgMessage.Add(text + " " + reason);
   wxMessageDialog box(wxGetTopLevelParent(this), U8(text), U8(APP_TITLE), wxOK);
   box.SetExtendedMessage(U8(reason));
   box.ShowModal();
@@ -310,20 +315,61 @@ void CVelkorView::ShowStatus(const wxString& text) {
   if (frame != nullptr && frame->GetStatusBar() != nullptr) frame->SetStatusText(text, PANE_MESSAGE);
 }
 
-void CVelkorView::NoteDetail(const std::string& text) {
-  m_dlgMessage.SetInfo(U8(m_strLastMessage.empty() ? text : m_strLastMessage + " " + text));
+void CVelkorView::NoteDetail(const std::string& text) { m_dlgMessage.AddDetail(text); }
+
+bool CVelkorView::SourceForCompile(std::string* source) {
+  const velkor::SaveOutcome outcome = velkor::ProgramFileBytes(GetEditorText(), source);
+  if (outcome.status == velkor::SAVE_OK) return true;
+  ShowMessage(velkor::FillMessage(MSG_COMPILE_NOT_GBK, {std::to_string(outcome.line)}));
+  return false;
+}
+
+wxString CVelkorView::ProposedTarget() const {
+  const std::string sourcePath = m_pDocument->GetPathName().utf8_string();
+  if (sourcePath.empty()) return m_dlgTranslate.m_strTarget;
+  return U8(velkor::ProposedTarget(m_settings, sourcePath));
 }
 
 void CVelkorView::OnTranslate(wxCommandEvent&) {
   std::string source;
-  const velkor::SaveOutcome outcome = velkor::ProgramFileBytes(GetEditorText(), &source);
-  if (outcome.status != velkor::SAVE_OK) {
-    ShowMessage(velkor::FillMessage(MSG_COMPILE_NOT_GBK, {std::to_string(outcome.line)}));
+  if (!SourceForCompile(&source)) return;
+  m_dlgTranslate.m_strSource = std::move(source);
+  m_dlgTranslate.m_strSourcePath = m_pDocument->GetPathName().utf8_string();
+  m_dlgTranslate.m_strTarget = ProposedTarget();
+  m_dlgTranslate.DoModal(wxGetTopLevelParent(this), *this);
+  ShowFaultyLine();
+}
+
+void CVelkorView::OnTranslateAndDownload(wxCommandEvent& event) {
+  std::string source;
+  if (!SourceForCompile(&source)) return;
+  const wxString target = ProposedTarget();
+  // A program without a file has nowhere to put its object file yet.
+  if (target.empty()) {
+    OnTranslate(event);
     return;
   }
   m_dlgTranslate.m_strSource = std::move(source);
-  m_dlgTranslate.DoModal(wxGetTopLevelParent(this), *this);
-  ShowFaultyLine();
+  m_dlgTranslate.m_strTarget = target;
+  const velkor::CompileOutcome outcome = velkor::CompileProgram(m_dlgTranslate.m_strSource, target.utf8_string());
+  if (outcome.result != velkor::RESULT_END) {
+    const bool faulty = outcome.result != velkor::RESULT_OK;
+    m_dlgTranslate.m_nFaultyLine = faulty ? outcome.line : 0;
+    ShowMessage(outcome.message);
+    ShowFaultyLine();
+    return;
+  }
+  m_dlgTranslate.m_nFaultyLine = 0;
+  velkor::RememberFile(m_settings, velkor::FILE_KIND_OBJECT, target.utf8_string());
+  velkor::KeepWorkflowSettings(m_settings);
+  m_dlgMessage.Add(outcome.message);
+  ShowStatus(U8(outcome.message));
+  m_dlgDownPro.m_download.m_strFilePath = target.utf8_string();
+  if (m_session.CanDownload()) {
+    RunDownload(m_dlgDownPro, true);
+    return;
+  }
+  m_bDownloadWhenConnected = Connect();
 }
 
 // Program lines skip blank and comment lines, so the number in the compile's
@@ -402,6 +448,10 @@ void CVelkorView::OnInstructionHelp(wxCommandEvent&) {
 }
 
 void CVelkorView::OnKeyDown(wxKeyEvent& event) {
+  if (event.GetKeyCode() == WXK_ESCAPE && m_session.LinkState() == velkor::LINK_WAIT_ANSWER) {
+    GiveUpConnect();
+    return;
+  }
   if (event.GetKeyCode() == WXK_SPACE && event.ControlDown() && !event.AltDown()) {
     ShowCompletions();
     return;
@@ -505,30 +555,83 @@ void CVelkorView::BindLinkCommands() {
 // Also while a download dialog runs: the session leaves a running download
 // alone.
 void CVelkorView::OnLinkTimer(wxTimerEvent&) {
+  const std::string port = PortName();
   switch (m_session.Tick()) {
-    case velkor::LinkChange::ANSWERED: ShowStatus(U8(STATUS_CONNECTED)); break;
-    case velkor::LinkChange::LOST: ShowStatus(U8(STATUS_CONNECTION_LOST)); break;  // a download found the controller silent
-    case velkor::LinkChange::NO_ANSWER: ShowStatus(U8(STATUS_NO_ANSWER)); break;
-    case velkor::LinkChange::NONE: break;
+    case velkor::LinkChange::ANSWERED:
+      ShowStatus(U8(STATUS_CONNECTED));
+      m_dlgMessage.Add(velkor::FillMessage(LOG_CONNECTED, {port}));
+      if (m_bDownloadWhenConnected) {
+        m_bDownloadWhenConnected = false;
+        CallAfter([this] { RunDownload(m_dlgDownPro, true); });
+      }
+      break;
+    case velkor::LinkChange::LOST:  // a download found the controller silent
+      ShowStatus(U8(STATUS_CONNECTION_LOST));
+      m_dlgMessage.Add(velkor::FillMessage(LOG_CONNECTION_LOST, {port}));
+      m_bDownloadWhenConnected = false;
+      break;
+    case velkor::LinkChange::NO_ANSWER:
+      ShowStatus(U8(STATUS_NO_ANSWER));
+      m_bDownloadWhenConnected = false;
+      break;
+    case velkor::LinkChange::NONE:
+      if (m_session.LinkState() == velkor::LINK_WAIT_ANSWER) {
+        ++m_nConnectTicks;
+        ShowStatus(U8(velkor::ConnectingText(port, m_nConnectTicks * LINK_TIMER_MILLISECONDS / 1000)));
+      }
+      break;
   }
 }
 
 void CVelkorView::OnSetSeries(wxCommandEvent&) { m_dlgSetSeries.DoModal(wxGetTopLevelParent(this)); }
 
-void CVelkorView::OnConnect(wxCommandEvent&) { m_session.Connect(); }
+void CVelkorView::OnConnect(wxCommandEvent&) { Connect(); }
+
+bool CVelkorView::Connect() {
+  m_session.Connect();
+  if (m_session.LinkState() != velkor::LINK_WAIT_ANSWER) return false;
+  m_nConnectTicks = 0;
+  m_dlgMessage.Add(velkor::FillMessage(LOG_CONNECTING, {PortName()}));
+  ShowStatus(U8(velkor::ConnectingText(PortName(), 0)));
+  return true;
+}
+
+void CVelkorView::GiveUpConnect() {
+  m_session.Stop();
+  m_bDownloadWhenConnected = false;
+  ShowStatus(U8(STATUS_GAVE_UP));
+  m_dlgMessage.Add(velkor::FillMessage(LOG_GAVE_UP, {PortName()}));
+}
 
 void CVelkorView::OnDownload(wxCommandEvent& event) {
   CDownloadDlg* dialog = event.GetId() == ID_DOWN_PRO   ? static_cast<CDownloadDlg*>(&m_dlgDownPro)
                          : event.GetId() == ID_DOWN_PAR ? static_cast<CDownloadDlg*>(&m_dlgDownPar)
                                                         : static_cast<CDownloadDlg*>(&m_dlgDownByte);
-  dialog->m_pSession = &m_session;
-  if (dialog->DoModal(wxGetTopLevelParent(this)) != wxID_OK) return;
-  for (const DownloadStatus& status : DOWNLOAD_STATUSES) {
-    if (status.id == event.GetId()) ShowStatus(U8(status.done));
-  }
+  RunDownload(*dialog, false);
+}
+
+void CVelkorView::RunDownload(CDownloadDlg& dialog, bool startAtOnce) {
+  // What was used last is what is offered.
+  const auto offer = [](std::string& field, const std::string& remembered) {
+    if (!remembered.empty()) field = remembered;
+  };
+  offer(m_dlgDownPro.m_download.m_strFilePath, m_settings.lastFile[velkor::FILE_KIND_OBJECT]);
+  offer(m_dlgDownPar.m_download.m_strFilePath, m_settings.lastFile[velkor::FILE_KIND_REGISTERS]);
+  offer(m_dlgDownByte.m_download.m_strFilePath, m_settings.lastFile[velkor::FILE_KIND_BITMAP]);
+  m_dlgDownPro.m_download.m_strProgNo = m_settings.programNo;
+  m_dlgDownPar.m_download.m_strPageNo = m_settings.pageNo;
+  if (dialog.DoModal(wxGetTopLevelParent(this), startAtOnce) != wxID_OK) return;
+  const velkor::DownloadTarget target = dialog.Target();
+  if (target.kind == "program") m_settings.programNo = m_dlgDownPro.m_download.m_strProgNo;
+  if (target.kind == "params") m_settings.pageNo = m_dlgDownPar.m_download.m_strPageNo;
+  velkor::KeepWorkflowSettings(m_settings);
+  const std::string summary = velkor::SummaryLine(target, dialog.SentBlocks(), dialog.SentSeconds());
+  ShowStatus(U8(summary));
+  m_dlgMessage.Add(velkor::FillMessage(LOG_DOWNLOADED, {summary, PortName()}));
 }
 
 void CVelkorView::OnDisconnect(wxCommandEvent&) {
   m_session.Disconnect();
   ShowStatus(U8(STATUS_DISCONNECTED));
+  m_dlgMessage.Add(velkor::FillMessage(LOG_DISCONNECTED, {PortName()}));
 }

@@ -14,6 +14,7 @@
 
 #include "common/Sinks.h"
 #include "editor/TextLimit.h"
+#include "editor/WorkflowSettings.h"
 #include "ui/CClipboardState.h"
 #include "ui/CEditorSearch.h"
 #include "ui/CInstructionHelpDlg.h"
@@ -73,7 +74,8 @@ class CVelkorView : public wxStyledTextCtrl, public velkor::IMessageSink {
   void SetEditorFont(const wxFont& font);
   static wxFont DefaultEditorFont();
 
-  // A message box with the program's title; the info window keeps the text.
+  // A message box with the program's title; the info window's history keeps
+  // the text.
   void ShowMessage(const std::string& text) override;
   void NoteDetail(const std::string& text) override;
   // The reason goes below the message in the box, which stays as it is.
@@ -86,10 +88,13 @@ class CVelkorView : public wxStyledTextCtrl, public velkor::IMessageSink {
   CEditorSearch& Search() { return m_search; }
   CInstructionHelpDlg* InstructionHelp() const { return m_pInstructionHelp.get(); }
 
+  // What is remembered from one start to the next: targets, files offered,
+  // numbers. Read when the view is made, written at each change.
+  velkor::WorkflowSettings m_settings = velkor::ReadWorkflowSettings();
   CMessageDlg m_dlgMessage;
   CTranslateDlg m_dlgTranslate;
-  // Register settings, display characters, cut file: opened only by their
-  // command ids (their menu items stay greyed, the characters have none).
+  // Register settings, display characters, cut file: register settings has
+  // its menu item; the cut file's stays greyed, the characters have none.
   CLoadCutDlg m_dlgLoadCut;
   CSetParDlg m_dlgSetPar;
   CSetByteDlg m_dlgSetByte;
@@ -114,6 +119,24 @@ class CVelkorView : public wxStyledTextCtrl, public velkor::IMessageSink {
   void OnConnect(wxCommandEvent& event);
   void OnDownload(wxCommandEvent& event);
   void OnDisconnect(wxCommandEvent& event);
+  // The connect command; true when the handshake is under way.
+  bool Connect();
+  // Esc while the handshake waits: the port closes, the link is idle.
+  void GiveUpConnect();
+  // Runs `dialog` with what was used last offered in it; on success the
+  // status bar and the history say what arrived.
+  void RunDownload(CDownloadDlg& dialog, bool startAtOnce);
+  // Compile to the proposed target and, when that succeeds, download the
+  // object file as the program number last used (connecting first if need be).
+  void OnTranslateAndDownload(wxCommandEvent& event);
+  // The editor text as the compiler takes it; false, with the message shown,
+  // when it holds a character GBK cannot store.
+  bool SourceForCompile(std::string* source);
+  // The target the compile proposes: beside the program's file, or the one
+  // chosen for it; for a program without a file, the one chosen in this run.
+  wxString ProposedTarget() const;
+  // For the status bar and the history: "COM1".
+  std::string PortName() const { return m_session.PortText(); }
 
   void BindCommands();
   void BindEditCommands();
@@ -147,7 +170,8 @@ class CVelkorView : public wxStyledTextCtrl, public velkor::IMessageSink {
 
   CVelkorDoc* m_pDocument;
   wxTimer m_timer;
-  std::string m_strLastMessage;
+  int m_nConnectTicks = 0;  // link ticks since the connect command, while the handshake waits
+  bool m_bDownloadWhenConnected = false;  // compile and download waits for the handshake
   int m_nShownRow = 0;  // the row the status bar shows, so an unchanged one is not repainted
   bool m_bMarkedDirty = false;
   bool m_bNewText = false;  // SetEditorText is putting a whole text in

@@ -321,6 +321,14 @@ TEST_F(DownloadCliTest, BadInputIsRefusedBeforeThePortIsTouched) {
   test::WriteFileBytes(bigDat, g_strParHeader + "\r\n");
   ASSERT_EQ(::truncate(bigDat.c_str(), static_cast<off_t>(REGISTER_FILE_LIMIT) + 1), 0);
   test::WriteFileBytes(bigBmp, test::MakeScreenBitmap(Pattern) + "x");
+  // What a compile that failed at line 3 leaves, and a good object with a
+  // byte after its END record.
+  const std::string cutObj = dir.File("cut.qzo"), tailObj = dir.File("tail.qzo");
+  test::WriteFileBytes(cutObj, g_strObjHeader + ProgramBody().substr(0, 32));
+  test::WriteFileBytes(tailObj, g_strObjHeader + ProgramBody() + "\x01");
+  const auto noEnd = [](const std::string& path) {
+    return "目标文件 " + path + " 不以 END 记录结束（不完整，或 END 后还有内容），未下载！请重新编译程序。";
+  };
   const std::string objLimit = std::to_string(OBJ_FILE_LIMIT);
   const struct {
     std::vector<std::string> args;
@@ -343,6 +351,8 @@ TEST_F(DownloadCliTest, BadInputIsRefusedBeforeThePortIsTouched) {
        "velkor download: --regs takes four register numbers A,B,C,D"},
       {{"download", "params", "--port", "/dev/null-port", datPath, "--page", "x1"},
        "velkor download: --page needs a number"},
+      {{"download", "program", "--port", "/dev/null-port", cutObj}, noEnd(cutObj)},
+      {{"download", "program", "--port", "/dev/null-port", tailObj, "--number", "7"}, noEnd(tailObj)},
       {{"download", "program", "--port", "/dev/null-port", bigObj},
        "文件 " + bigObj + " 太大：控制器最多接收 " + objLimit + " 字节，未下载！"},
       {{"download", "program", "--port", "/dev/null-port", hugeObj},
@@ -368,11 +378,12 @@ TEST_F(DownloadCliTest, TraceShowsBothDirections) {
   SimProcess sim;
   ASSERT_FALSE(sim.device().empty()) << sim.Errors();
   test::WriteFileBytes(objPath, g_strObjHeader);
-  ProgramResult result = Velkor({"download", "program", "--port", sim.device(), objPath, "--trace"});
+  ProgramResult result = Velkor({"download", "program", "--port", sim.device(), objPath, "--trace", "--force"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   // The header alone has no END record, which is said before the port opens.
   const std::string said = "velkor download: warning: " + objPath +
-                           " has no END record (a compile that failed leaves such a file); it is sent as it is\n"
+                           " has no END record (a compile that failed leaves such a file); it is sent as it is "
+                           "(--force)\n"
                            "> 01\n< 01\n> 02\n< 02\n"
                            "> 12 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n< 12\n> 04 88\n";
   EXPECT_EQ(result.err.substr(0, said.size()), said);

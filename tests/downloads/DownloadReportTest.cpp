@@ -112,13 +112,20 @@ TEST_F(DownloadReport, QuestionableInputIsWarnedAboutAndStillSentAsGiven) {
   EXPECT_EQ(said[2], "velkor download: warning: S6=99999999999 is sent as 2147483647");
   EXPECT_EQ(Stored("params-page-001.txt"), "1\n-7\n3\n0\n8\n0\n2147483647\n0\n");
 
-  // What a failed compile leaves: the records before the fault, no END.
+  // What a failed compile leaves: the records before the fault, no END. It
+  // is refused; --force sends it, with the warning.
   test::WriteFileBytes(dir.File("failed.qzo"), g_strObjHeader + MOV_M10_100);
-  const ProgramResult program = Velkor({"download", "program", "--port", sim.device(), dir.File("failed.qzo")});
+  const ProgramResult refused = Velkor({"download", "program", "--port", sim.device(), dir.File("failed.qzo")});
+  EXPECT_EQ(refused.exitCode, 2) << refused.err;
+  EXPECT_EQ(refused.err, "目标文件 " + dir.File("failed.qzo") +
+                             " 不以 END 记录结束（不完整，或 END 后还有内容），未下载！请重新编译程序。\n");
+  const ProgramResult program =
+      Velkor({"download", "program", "--port", sim.device(), dir.File("failed.qzo"), "--force"});
   EXPECT_EQ(program.exitCode, 0) << program.err;
   ASSERT_EQ(Said(program).size(), 2u) << program.err;
   EXPECT_EQ(Said(program)[0], "velkor download: warning: " + dir.File("failed.qzo") +
-                                  " has no END record (a compile that failed leaves such a file); it is sent as it is");
+                                  " has no END record (a compile that failed leaves such a file); it is sent as it "
+                                  "is (--force)");
   EXPECT_EQ(Stored("program-001.bin"), MOV_M10_100);
 }
 
@@ -130,10 +137,10 @@ TEST_F(DownloadReport, NumbersTheControllerDoesNotTakeAreRefusedBeforeThePortIsT
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"program", dir.File("prog.qzo"), "--number", "99999"}, "velkor download: --number is 0 to 65535, not 99999\n"},
-      {{"program", dir.File("prog.qzo"), "--number", "65536"}, "velkor download: --number is 0 to 65535, not 65536\n"},
-      {{"program", dir.File("prog.qzo"), "--number", "-1"}, "velkor download: --number is 0 to 65535, not -1\n"},
-      {{"params", dir.File("par.dat"), "--page", "70000"}, "velkor download: --page is 0 to 65535, not 70000\n"},
+      {{"program", dir.File("prog.qzo"), "--number", "99999"}, "程序号超限！程序号为 0 至 65535。\nvelkor download: --number is 0 to 65535, not 99999\n"},
+      {{"program", dir.File("prog.qzo"), "--number", "65536"}, "程序号超限！程序号为 0 至 65535。\nvelkor download: --number is 0 to 65535, not 65536\n"},
+      {{"program", dir.File("prog.qzo"), "--number", "-1"}, "程序号超限！程序号为 0 至 65535。\nvelkor download: --number is 0 to 65535, not -1\n"},
+      {{"params", dir.File("par.dat"), "--page", "70000"}, "参数页号超限！页号为 0 至 65535。\nvelkor download: --page is 0 to 65535, not 70000\n"},
       {{"screen", bmp, "--kind", "status", "--number", "768"},
        "液晶画面序号超限！\nvelkor download: --number of a status screen is 0 to 767, not 768\n"},
       {{"screen", bmp, "--kind", "param", "--number", "-1"},

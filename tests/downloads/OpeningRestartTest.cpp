@@ -36,6 +36,7 @@ std::unique_ptr<CTransfer> MakeProgram(test::TransferRecorder& r, test::TempDir&
   auto program = std::make_unique<CProgramDownload>(r, r, r);
   program->m_strFilePath = dir.File("p.qzo");
   program->m_strProgNo = "2";
+  program->m_bSendWithoutEnd = true;  // a body of any shape, as --force sends it
   return program;
 }
 

@@ -14,13 +14,21 @@ using test::Hex;
 using test::Packet;
 using test::XorOf;
 
+// The 24-byte END record as the compiler writes it (group 2, code 0x08).
+const std::string END_RECORD = std::string("\x02\x08", 2) + std::string(22, '\0');
+
 std::vector<std::uint8_t> Piece(const std::vector<std::uint8_t>& body, std::size_t at) {
   return {body.begin() + static_cast<long>(at), body.begin() + static_cast<long>(at + 16)};
 }
 
 class ProgramDownloadTest : public ::testing::Test {
  protected:
-  ProgramDownloadTest() { download.m_pSerial = &h.port; }
+  // The exchanges below send bodies of every shape, most without an END
+  // record, as `velkor download --force` lets them through.
+  ProgramDownloadTest() {
+    download.m_pSerial = &h.port;
+    download.m_bSendWithoutEnd = true;
+  }
 
   void WriteObject(const std::vector<std::uint8_t>& body) {
     test::WriteFileBytes(path, g_strObjHeader + std::string(body.begin(), body.end()));
@@ -84,6 +92,7 @@ TEST_F(ProgramDownloadTest, ShortLastPieceCarriesTheTailOfTheBlockBefore) {
     test::TransferHarness fresh;
     CProgramDownload one{fresh.recorder, fresh.recorder, fresh.recorder};
     one.m_pSerial = &fresh.port;
+    one.m_bSendWithoutEnd = true;
     test::WriteFileBytes(path, g_strObjHeader + std::string(c.body.begin(), c.body.end()));
     one.m_strFilePath = path;
     one.m_strProgNo = "300";
@@ -151,6 +160,7 @@ TEST_F(ProgramDownloadTest, SilenceCountsFromTheLastResettingAnswer) {
     test::TransferHarness fresh;
     CProgramDownload one{fresh.recorder, fresh.recorder, fresh.recorder};
     one.m_pSerial = &fresh.port;
+    one.m_bSendWithoutEnd = true;
     one.m_strFilePath = path;
     ASSERT_TRUE(one.Start());
     for (std::uint8_t answer : c.answers) fresh.Answer(one, answer);
@@ -173,6 +183,7 @@ TEST_F(ProgramDownloadTest, SilenceCountsFromTheLastResettingAnswer) {
 }
 
 TEST_F(ProgramDownloadTest, FilesThatCannotBeSentAreRefusedBeforeAnythingIsSent) {
+  const std::string noEnd = "目标文件 " + path + " 不以 END 记录结束（不完整，或 END 后还有内容），未下载！请重新编译程序。";
   const struct {
     const char* what;
     std::string contents;
@@ -183,6 +194,12 @@ TEST_F(ProgramDownloadTest, FilesThatCannotBeSentAreRefusedBeforeAnythingIsSent)
       {"wrong header", "This is VKR200S.qzx!" + std::string(16, '\0'), true, "文件格式错误！"},
       {"shorter than the header", "This is VKR200S", true, "文件格式错误！"},
       {"register file", "This is Par.dat for VKR200S. By QEN.\r\n", true, "文件格式错误！"},
+      // What a failed compile leaves: the records before the faulty line.
+      {"records without END", g_strObjHeader + std::string(32, '\x06'), true, noEnd},
+      {"header alone", g_strObjHeader, true, noEnd},
+      {"END cut short", g_strObjHeader + END_RECORD.substr(0, 23), true, noEnd},
+      {"bytes after END", g_strObjHeader + END_RECORD + "\x01", true, noEnd},
+      {"a record after END", g_strObjHeader + END_RECORD + std::string(16, '\x06'), true, noEnd},
   };
   for (const auto& c : cases) {
     ::unlink(path.c_str());
@@ -197,6 +214,23 @@ TEST_F(ProgramDownloadTest, FilesThatCannotBeSentAreRefusedBeforeAnythingIsSent)
     EXPECT_EQ(fresh.line.TakeWritten(), Hex("")) << c.what;
     EXPECT_EQ(fresh.port.LinkState(), LINK_CONNECTED) << c.what;
     EXPECT_FALSE(one.IsRunning()) << c.what;
+  }
+}
+
+TEST_F(ProgramDownloadTest, AFileEndingWithEndIsSentWholeAndForcingSendsOneWithout) {
+  const std::vector<std::uint8_t> bytes = Hex("06000000 0000000A 00000064 00000000");
+  const std::string record(bytes.begin(), bytes.end());
+  for (bool forced : {false, true}) {
+    test::TransferHarness fresh;
+    CProgramDownload one{fresh.recorder, fresh.recorder, fresh.recorder};
+    one.m_pSerial = &fresh.port;
+    one.m_bSendWithoutEnd = forced;
+    test::WriteFileBytes(path, g_strObjHeader + record + (forced ? "" : END_RECORD));
+    one.m_strFilePath = path;
+    ASSERT_TRUE(one.CheckInput()) << forced;
+    ASSERT_TRUE(one.Start()) << forced;
+    EXPECT_EQ(fresh.recorder.events[2], forced ? "range 1" : "range 3") << forced;
+    EXPECT_TRUE(fresh.recorder.messages.empty()) << forced;
   }
 }
 

@@ -7,15 +7,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <regex>
 #include <thread>
 
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include "GuiTestSupport.h"
+#include "common/IniGroup.h"
 #include "compiler/Translate.h"
 #include "files/RegisterFormat.h"
 #include "files/ScreenData.h"
@@ -138,7 +141,7 @@ TEST_F(ControllerSessionTest, ConnectDownloadAProgramAndDisconnectAgainstTheSimu
   EXPECT_EQ(offered.fileName, "");
   EXPECT_EQ(fileBox, "");
   EXPECT_EQ(numberBox, "001");
-  EXPECT_FALSE(numberEnabled);
+  EXPECT_TRUE(numberEnabled);
   EXPECT_TRUE(progressSeen);
   EXPECT_FALSE(dialogShownDuringTransfer);
   EXPECT_EQ(dialog.GetWindow(), nullptr);
@@ -151,7 +154,8 @@ TEST_F(ControllerSessionTest, ConnectDownloadAProgramAndDisconnectAgainstTheSimu
   EXPECT_EQ(dialog.m_dlgProgress.GetPos(), 5);
   EXPECT_EQ(View()->m_session.LinkState(), LINK_CONNECTED);
   EXPECT_EQ(LinkCommands(), CONNECTED);
-  EXPECT_EQ(StatusText(PANE_MESSAGE), "程序下载完成");
+  EXPECT_TRUE(std::regex_match(StatusText(PANE_MESSAGE), std::regex("下载完成：程序 1，5 个数据块，[0-9]+\\.[0-9] 秒")))
+      << StatusText(PANE_MESSAGE);
 
   RunCommand(m_pFrame, ID_DISCONNECT);
   EXPECT_EQ(StatusText(PANE_MESSAGE), "控制器连接已断开");
@@ -286,7 +290,7 @@ TEST_F(ControllerSessionTest, APortThatCannotBeOpenedIsNamedAsTypedAndItsReasonK
   ASSERT_EQ(m_messages.size(), 1u);
   EXPECT_EQ(m_messages[0].text, "串口 COM7 打开失败");
   EXPECT_EQ(m_messages[0].caption, "VelkorPC");
-  const std::string info = View()->m_dlgMessage.m_strInfo.utf8_string();
+  const std::string info = View()->m_dlgMessage.m_log.Lines().back().substr(10);
   // Below the message: the device the name stands for and why it failed.
   const std::string reason = "COM7 \u2192 " + m_dir.File("no-such-device") + ": no such device";
   EXPECT_EQ(m_messages[0].extended, reason);
@@ -626,7 +630,269 @@ TEST_F(ControllerSessionTest, AStartWithCom1MappedToTheSimulatorConnectsAndDownl
   RunCommand(m_pFrame, ID_DISCONNECT);
   EXPECT_EQ(LinkCommands(), IDLE);
   CloseProgram();
-  EXPECT_FALSE(FileExists(m_dir.File("config/VelkorPC/VelkorPC.conf")));
+  // What the user did is remembered; the port mapped for the run is not.
+  EXPECT_EQ(ReadIniValue(m_dir.File("config/VelkorPC/VelkorPC.conf"), "Ports", "COM1"), std::nullopt);
+  EXPECT_EQ(ReadIniValue(m_dir.File("config/VelkorPC/VelkorPC.conf"), "Workflow", "ObjectFile"), object);
+  EXPECT_EQ(sim.Stop(), 0);
+}
+
+// A compile that failed used to leave the records before the faulty line,
+// and a copy can be cut short or carry bytes after END: such a file looks
+// like a program to the controller and is never sent.
+TEST_F(ControllerSessionTest, AnObjectFileThatDoesNotEndWithItsEndRecordIsRefusedBeforeAnythingIsSent) {
+  SimProcess sim({"--log", m_dir.File("line.log")});
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
+  MapPort("COM1", sim.device());
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  ASSERT_TRUE(Connect());
+  const std::string good = m_dir.File("good.qzo");
+  ASSERT_TRUE(CompileProgram("SETB O2\r\nEND\r\n", good).endsDialog);
+  const std::string whole = ReadFileBytes(good);
+  const std::string cut = m_dir.File("cut.qzo"), tail = m_dir.File("tail.qzo");
+  WriteFileBytes(cut, whole.substr(0, 20 + 16));
+  WriteFileBytes(tail, whole + std::string(16, '\x06'));
+  CDownProDlg& dialog = View()->m_dlgDownPro;
+  for (const std::string& object : {cut, tail}) {
+    m_messages.clear();
+    View()->m_settings.lastFile[FILE_KIND_OBJECT] = object;
+    std::string fileBox;
+    bool shownAfterRefusal = false;
+    WhenShown([&] { return Shown(dialog.GetWindow()); }, [&] {
+      fileBox = Control<wxTextCtrl>(dialog.GetWindow(), "IDC_FILE")->GetValue().utf8_string();
+      ClickButton(dialog.GetWindow(), "IDC_START");
+      shownAfterRefusal = Shown(dialog.GetWindow());
+      ClickButton(dialog.GetWindow(), "wxID_CANCEL");
+    });
+    wxTEST_DIALOG(RunCommand(m_pFrame, ID_DOWN_PRO), ExpectMessage(&m_messages));
+    EXPECT_EQ(fileBox, object);
+    ASSERT_EQ(m_messages.size(), 1u) << object;
+    EXPECT_EQ(m_messages[0].text,
+              "目标文件 " + object + " 不以 END 记录结束（不完整，或 END 后还有内容），未下载！请重新编译程序。");
+    EXPECT_TRUE(shownAfterRefusal);
+    EXPECT_EQ(View()->m_session.LinkState(), LINK_CONNECTED);
+  }
+  EXPECT_EQ(sim.Stop(), 0);
+  EXPECT_EQ(SimLogBytes(m_dir.File("line.log")), (Lines{"in 01", "out 01"}));
+}
+
+// Compile and download: from the program's text to the controller in one
+// command, connecting first, to the program number used last.
+TEST_F(ControllerSessionTest, CompileAndDownloadEndsWithTheControllerHoldingTheProgram) {
+  SimProcess sim({"--store", m_dir.File("store")});
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
+  MapPort("COM1", sim.device());
+  // The number used last, as an earlier start left it.
+  const std::string config = m_dir.File("config/VelkorPC/VelkorPC.conf");
+  WriteFileBytes(config, ReadFileBytes(config) + "[Workflow]\nProgramNumber=12\n");
+  const std::string source = m_dir.File("blink.qzc");
+  WriteFileBytes(source, "SETB O2\r\nDELAY 500\r\nCLRB O2\r\nEND\r\n");
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  ASSERT_TRUE(m_pFrame->OpenDocumentFile(wxString::FromUTF8(source)));
+  EXPECT_EQ(LinkCommands(), IDLE);
+
+  RunCommand(m_pFrame, ID_TRANSLATE_DOWNLOAD);
+  const std::string object = m_dir.File("blink.qzo");
+  const std::string stored = Stored(m_dir.File("store/program-012.bin"));
+  ASSERT_TRUE(FileExists(object));
+  std::string body = ReadFileBytes(object).substr(20);
+  body += body.substr(body.size() - 16, 8);  // the short last read carries the tail of the block before
+  EXPECT_EQ(stored, body);
+  ASSERT_TRUE(PumpUntil([&] { return !View()->m_dlgDownPro.IsTransferring() && !View()->m_dlgDownPro.GetWindow(); }));
+  EXPECT_TRUE(View()->m_dlgDownPro.m_download.Succeeded());
+  EXPECT_TRUE(std::regex_match(StatusText(PANE_MESSAGE), std::regex("下载完成：程序 12，5 个数据块，[0-9]+\\.[0-9] 秒")))
+      << StatusText(PANE_MESSAGE);
+  EXPECT_EQ(LinkCommands(), CONNECTED);
+  EXPECT_TRUE(m_messages.empty());
+
+  // A fault after an edit: nothing is sent, the caret goes to the line, and
+  // the good object file stays as it was.
+  const std::string before = ReadFileBytes(object);
+  View()->SetEditorText("SETB O2\nJUMPX 1\nEND\n");
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_TRANSLATE_DOWNLOAD), ExpectMessage(&m_messages));
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].text, "第 2 行程序命令错误！");
+  EXPECT_EQ(View()->GetCurrentLine(), 1);
+  EXPECT_EQ(ReadFileBytes(object), before);
+  EXPECT_EQ(sim.Stop(), 0);
+}
+
+// What the user chose and used comes back at the next start: the target
+// chosen for a source, the object file offered, the folders the choosers
+// open in, the numbers typed.
+TEST_F(ControllerSessionTest, TargetsFilesAndNumbersAreOfferedAgainAfterARestart) {
+  GTestModalHook::RealDialogs().insert("IDD_TRANSLATE");
+  SimProcess sim({"--store", m_dir.File("store")});
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
+  MapPort("COM1", sim.device());
+  const std::string source = m_dir.File("lathe.qzc");
+  WriteFileBytes(source, "SETB O1\r\nEND\r\n");
+  mkdir(m_dir.File("out").c_str(), 0700);
+  const std::string chosen = m_dir.File("out/lathe-v2.qzo");
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  ASSERT_TRUE(m_pFrame->OpenDocumentFile(wxString::FromUTF8(source)));
+
+  CTranslateDlg& compile = View()->m_dlgTranslate;
+  std::string proposed;
+  WhenShown([&] { return compile.GetWindow() != nullptr; }, [&] {
+    proposed = Control<wxTextCtrl>(compile.GetWindow(), "IDC_TARGET")->GetValue().utf8_string();
+    ClickButton(compile.GetWindow(), "IDC_BROWSE");
+    ClickButton(compile.GetWindow(), "IDC_COMPILE");
+  });
+  ExpectFileChooser::Offered offeredTarget;
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_TRANSLATE), ExpectFileChooser(chosen, &offeredTarget),
+                ExpectMessage(&m_messages));
+  EXPECT_EQ(proposed, m_dir.File("lathe.qzo"));  // beside the source, as velkor compile puts it
+  EXPECT_EQ(offeredTarget.fileName, "lathe.qzo");
+  EXPECT_EQ(offeredTarget.directory, m_dir.path());
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].text, "编译成功！目标文件：" + chosen + " !");
+
+  ASSERT_TRUE(Connect());
+  CDownProDlg& program = View()->m_dlgDownPro;
+  std::string offeredFile;
+  WhenShown([&] { return Shown(program.GetWindow()); }, [&] {
+    offeredFile = Control<wxTextCtrl>(program.GetWindow(), "IDC_FILE")->GetValue().utf8_string();
+    Control<wxTextCtrl>(program.GetWindow(), "IDC_PROG_NO")->SetValue("42");
+    ClickButton(program.GetWindow(), "IDC_START");
+  });
+  RunCommand(m_pFrame, ID_DOWN_PRO);
+  EXPECT_EQ(offeredFile, chosen);  // the object file just compiled
+  // One record and the END record: three blocks, the last one short.
+  EXPECT_EQ(Stored(m_dir.File("store/program-042.bin")).size(), 48u);
+  RunCommand(m_pFrame, ID_DISCONNECT);
+
+  CloseProgram();
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  ASSERT_TRUE(m_pFrame->OpenDocumentFile(wxString::FromUTF8(source)));
+  WhenShown([&] { return compile.GetWindow() != nullptr; }, [&] {
+    proposed = Control<wxTextCtrl>(View()->m_dlgTranslate.GetWindow(), "IDC_TARGET")->GetValue().utf8_string();
+    ClickButton(View()->m_dlgTranslate.GetWindow(), "wxID_CANCEL");
+  });
+  RunCommand(m_pFrame, ID_TRANSLATE);
+  EXPECT_EQ(proposed, chosen);
+
+  ASSERT_TRUE(Connect());
+  CDownProDlg& again = View()->m_dlgDownPro;
+  std::string numberBox;
+  offeredFile.clear();
+  WhenShown([&] { return Shown(again.GetWindow()); }, [&] {
+    offeredFile = Control<wxTextCtrl>(again.GetWindow(), "IDC_FILE")->GetValue().utf8_string();
+    numberBox = Control<wxTextCtrl>(again.GetWindow(), "IDC_PROG_NO")->GetValue().utf8_string();
+    ClickButton(again.GetWindow(), "IDC_BROWSE");
+    ClickButton(again.GetWindow(), "wxID_CANCEL");
+  });
+  ExpectFileChooser::Offered offeredObject;
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_DOWN_PRO), ExpectFileChooser(chosen, &offeredObject));
+  EXPECT_EQ(offeredFile, chosen);
+  EXPECT_EQ(numberBox, "42");
+  EXPECT_EQ(offeredObject.directory, m_dir.File("out"));  // where the last object file lay
+  RunCommand(m_pFrame, ID_DISCONNECT);
+  EXPECT_EQ(sim.Stop(), 0);
+}
+
+TEST_F(ControllerSessionTest, NumbersTypedOutsideWhatTheControllerTakesAreRefusedWithTheirMessage) {
+  SimProcess sim({"--log", m_dir.File("line.log")});
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
+  MapPort("COM1", sim.device());
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  ASSERT_TRUE(Connect());
+  const std::string object = m_dir.File("p.qzo");
+  ASSERT_TRUE(CompileProgram("END\r\n", object).endsDialog);
+  View()->m_settings.lastFile[FILE_KIND_OBJECT] = object;
+  const struct {
+    int command;
+    CDownloadDlg* dialog;
+    const char* field;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {ID_DOWN_PRO, &View()->m_dlgDownPro, "IDC_PROG_NO", "65536", "程序号超限！程序号为 0 至 65535。"},
+      {ID_DOWN_PRO, &View()->m_dlgDownPro, "IDC_PROG_NO", "-1", "程序号超限！程序号为 0 至 65535。"},
+      {ID_DOWN_PAR, &View()->m_dlgDownPar, "IDC_PAGE_NO", "9x", "参数页号超限！页号为 0 至 65535。"},
+  };
+  for (const auto& c : cases) {
+    m_messages.clear();
+    WhenShown([&] { return Shown(c.dialog->GetWindow()); }, [&] {
+      Control<wxTextCtrl>(c.dialog->GetWindow(), c.field)->SetValue(c.typed);
+      ClickButton(c.dialog->GetWindow(), "IDC_START");
+      ClickButton(c.dialog->GetWindow(), "wxID_CANCEL");
+    });
+    wxTEST_DIALOG(RunCommand(m_pFrame, c.command), ExpectMessage(&m_messages));
+    ASSERT_EQ(m_messages.size(), 1u) << c.typed;
+    EXPECT_EQ(m_messages[0].text, c.message);
+  }
+  EXPECT_EQ(sim.Stop(), 0);
+  EXPECT_EQ(SimLogBytes(m_dir.File("line.log")), (Lines{"in 01", "out 01"}));
+}
+
+// The connect says where and how long it has waited; Esc gives up at once;
+// the info window keeps the session's history and hands it on or forgets it.
+TEST_F(ControllerSessionTest, ConnectingShowsItsSecondsEscGivesUpAndTheInfoWindowKeepsTheHistory) {
+  SimProcess silent({"--silent-after", "0"});
+  ASSERT_TRUE(silent.ok()) << silent.Errors();
+  MapPort("COM1", silent.device());
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  RunCommand(m_pFrame, ID_CONNECT);
+  EXPECT_EQ(StatusText(PANE_MESSAGE), "正在连接控制器 (COM1)… 0 秒");
+  ASSERT_TRUE(PumpUntil([&] { return StatusText(PANE_MESSAGE) == "正在连接控制器 (COM1)… 1 秒"; }, 5000))
+      << StatusText(PANE_MESSAGE);
+  wxKeyEvent escape(wxEVT_KEY_DOWN);
+  escape.m_keyCode = WXK_ESCAPE;
+  View()->ProcessWindowEvent(escape);
+  EXPECT_EQ(View()->m_session.LinkState(), LINK_IDLE);
+  EXPECT_FALSE(View()->m_session.IsPortOpen());
+  EXPECT_EQ(StatusText(PANE_MESSAGE), "已放弃连接控制器");
+  EXPECT_EQ(LinkCommands(), IDLE);
+
+  // A silent controller: the failure keeps its text and says below it which
+  // port waited how long.
+  RunCommand(m_pFrame, ID_CONNECT);
+  wxTEST_DIALOG(PumpUntil([&] { return !m_messages.empty(); }, 15000), ExpectMessage(&m_messages));
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].text, "控制器连接：失败！");
+  EXPECT_EQ(m_messages[0].extended, "COM1（" + silent.device() + "）：控制器 10 秒内没有应答");
+  EXPECT_EQ(silent.Stop(), 0);
+
+  SimProcess sim;
+  ASSERT_TRUE(sim.ok()) << sim.Errors();
+  MapPort("COM1", sim.device());
+  ASSERT_TRUE(Connect());
+  RunCommand(m_pFrame, ID_DISCONNECT);
+  const std::string object = m_dir.File("x.qzo");
+  View()->SetEditorText("BOGUS\n");
+  View()->m_dlgTranslate.m_strTarget = wxString::FromUTF8(object);
+  GTestModalHook::RealDialogs().insert("IDD_TRANSLATE");
+  WhenShown([&] { return View()->m_dlgTranslate.GetWindow() != nullptr; },
+            [&] { ClickButton(View()->m_dlgTranslate.GetWindow(), "IDC_COMPILE"); });
+  m_messages.clear();
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_TRANSLATE), ExpectMessage(&m_messages));
+
+  std::vector<std::string> events;
+  for (const std::string& line : View()->m_dlgMessage.m_log.Lines()) {
+    EXPECT_TRUE(std::regex_match(line.substr(0, 10), std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}  "))) << line;
+    events.push_back(line.substr(10));
+  }
+  EXPECT_EQ(events, (Lines{"连接控制器 (COM1)", "已放弃连接控制器 (COM1)", "连接控制器 (COM1)",
+                           "控制器连接：失败！ COM1（" + silent.device() + "）：控制器 10 秒内没有应答",
+                           "连接控制器 (COM1)", "控制器已连接 (COM1)", "控制器连接已断开 (COM1)",
+                           "第 1 行程序命令错误！"}));
+
+  RunCommand(m_pFrame, ID_MESSAGE);
+  CMessageDlg& info = View()->m_dlgMessage;
+  ASSERT_NE(info.GetWindow(), nullptr);
+  auto* history = Control<wxTextCtrl>(info.GetWindow(), "IDC_INFO");
+  EXPECT_EQ(history->GetValue().utf8_string(), info.m_log.Text());
+  EXPECT_TRUE(history->IsMultiLine());
+  ClickButton(info.GetWindow(), "IDC_COPY");
+  {
+    wxClipboardLocker locker;
+    wxTextDataObject data;
+    ASSERT_TRUE(wxTheClipboard->GetData(data));
+    EXPECT_EQ(data.GetText().utf8_string(), info.m_log.Text());
+  }
+  ClickButton(info.GetWindow(), "IDC_CLEAR");
+  EXPECT_EQ(history->GetValue().utf8_string(), "");
+  EXPECT_TRUE(info.m_log.Lines().empty());
   EXPECT_EQ(sim.Stop(), 0);
 }
 

@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 
+#include <fcntl.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/combobox.h>
@@ -19,6 +21,8 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "link/LinkReport.h"
+#include "link/PortNames.h"
 #include "ui/CMainFrame.h"
 #include "ui/CSplashWnd.h"
 #include "ui/CVelkorApp.h"
@@ -134,6 +138,39 @@ void ShowProgress(CMainFrame* frame) {
   progress.Destroy();
 }
 
+// A connect to a port where nothing answers: the status bar counts the
+// seconds; Esc gives up. A pseudo-terminal nobody serves is such a port.
+void ShowConnecting(CMainFrame* frame) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+  velkor::MapPortForRun("COM1", ptsname(master));
+  Command(frame, ID_CONNECT);
+  Pump(2600);
+  Snap("connecting");
+  wxKeyEvent escape(wxEVT_KEY_DOWN);
+  escape.m_keyCode = WXK_ESCAPE;
+  frame->GetView()->ProcessWindowEvent(escape);
+  close(master);
+  // A port that is not there: its message box, and a line in the history.
+  velkor::MapPortForRun("COM1", "/dev/no-such-port");
+  WhileUp("connect-failed", [&] { Command(frame, ID_CONNECT); });
+}
+
+// A parameter download under way: the progress window, and the status bar
+// naming what is sent, as the download's progress report words it.
+void ShowDownloadUnderWay(CMainFrame* frame) {
+  wxDialog hidden(frame, wxID_ANY, wxEmptyString, g_downloadPlace.GetPosition(), g_downloadPlace.GetSize());
+  CProcessDlg progress;
+  progress.Create(&hidden);
+  velkor::CProgressReport report(progress, [frame](const std::string& text) { frame->GetView()->ShowStatus(U8(text)); });
+  report.Begin("params", 171);
+  report.SetRange(1024);
+  for (int i = 0; i < 12; ++i) report.Step();
+  Pump(300);
+  Snap("download-under-way");
+  progress.Destroy();
+}
+
 void PhotographAll(CMainFrame* frame) {
   CVelkorView* view = frame->GetView();
   Snap("frame");
@@ -142,6 +179,7 @@ void PhotographAll(CMainFrame* frame) {
   WhileUp("download-program", [&] { Command(frame, ID_DOWN_PRO); },
           [](wxDialog* dialog) { g_downloadPlace = dialog->GetScreenRect(); });
   ShowProgress(frame);
+  ShowDownloadUnderWay(frame);
   WhileUp("download-params", [&] { Command(frame, ID_DOWN_PAR); });
   WhileUp("download-screen", [&] { Command(frame, ID_DOWN_BYTE); });
   WhileUp("register-settings", [&] { Command(frame, ID_SET_PAR); }, FillRegisters);
@@ -150,6 +188,7 @@ void PhotographAll(CMainFrame* frame) {
   WhileUp("compile", [&] { Command(frame, ID_TRANSLATE); });
   WhileUp("about", [&] { Command(frame, ID_APP_ABOUT); });
   WhileUp("open-chooser", [&] { Command(frame, ID_FILE_OPEN); });
+  ShowConnecting(frame);
   Command(frame, ID_MESSAGE);
   Snap("info-window");
   if (wxWindow* info = wxWindow::FindWindowByName("IDD_MESSAGE")) info->Close();

@@ -49,6 +49,7 @@ int ExpectFileChooser::OnInvoked(wxFileDialog* dialog) const {
   if (m_offered != nullptr) {
     m_offered->wildcard = dialog->GetWildcard().utf8_string();
     m_offered->fileName = dialog->GetFilename().utf8_string();
+    m_offered->directory = dialog->GetDirectory().utf8_string();
   }
   const std::string folder = m_path.substr(0, m_path.rfind('/'));
   const std::string name = m_path.substr(m_path.rfind('/') + 1);

@@ -61,10 +61,12 @@ class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
 // once it has loaded the folder, so this one waits for that.
 class ExpectFileChooser : public wxExpectModalBase<wxFileDialog, ExpectFileChooser> {
  public:
-  // What the chooser offered before the choice: its filter and file name.
+  // What the chooser offered before the choice: its filter, file name and
+  // the folder it opened in.
   struct Offered {
     std::string wildcard;
     std::string fileName;
+    std::string directory;
   };
   explicit ExpectFileChooser(const std::string& path, Offered* offered = nullptr)
       : m_path(path), m_offered(offered) {}

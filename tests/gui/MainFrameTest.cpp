@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <regex>
 
 #include <wx/accel.h>
 #include <wx/menu.h>
@@ -73,7 +74,8 @@ TEST_F(GuiTest, MenusHoldTheirCommandsInOrder) {
         {ID_EDIT_FIND_NEXT, "查找下一个(&N)\tF3"}, {ID_EDIT_REPLACE, "替换(&E)...\tCtrl+H"},
         {ID_EDIT_GOTO_LINE, "转到行(&G)...\tCtrl+G"}, {ID_EDIT_SELECT_ALL, "全选(&A)\tCtrl+A"},
         {ID_EDIT_NEXT_ERROR, "下一个错误(&X)\tF4"}}},
-      {"工具(&T)", {{ID_TRANSLATE, "程序编译\tF8"}, {ID_SET_PAR, "寄存器设置"}}},
+      {"工具(&T)",
+       {{ID_TRANSLATE, "程序编译\tF8"}, {ID_TRANSLATE_DOWNLOAD, "编译并下载\tCtrl+F8"}, {ID_SET_PAR, "寄存器设置"}}},
       {"控制器会话(&L)",
        {{ID_SET_SERIES, "串口设置"}, {ID_CONNECT, "连接控制器"}, {ID_DOWN_PRO, "下载程序"},
         {ID_DOWN_PAR, "下载参数"}, {ID_DOWN_BYTE, "下载液晶画面"}, {ID_DISCONNECT, "断开连接"}}},
@@ -102,6 +104,7 @@ TEST_F(GuiTest, MenusHoldTheirCommandsInOrder) {
   EXPECT_EQ(bar->GetHelpString(ID_FILE_NEW).utf8_string(), "建立新文档");
   EXPECT_EQ(bar->GetHelpString(ID_LOAD_CUT).utf8_string(), "载入*.cut文件");
   EXPECT_EQ(bar->GetHelpString(ID_TRANSLATE).utf8_string(), "");
+  EXPECT_EQ(bar->GetHelpString(ID_TRANSLATE_DOWNLOAD).utf8_string(), "编译程序，成功后以上次的程序号下载到控制器");
 }
 
 TEST_F(GuiTest, ToolbarHasElevenSlotsWithChinesePrompts) {
@@ -151,6 +154,7 @@ TEST_F(GuiTest, AcceleratorsBindTheirKeysAndF8Compiles) {
       {WXK_INSERT, true, false, false, ID_EDIT_COPY}, {WXK_INSERT, false, true, false, ID_EDIT_PASTE},
       {WXK_F6, false, false, false, ID_NEXT_PANE},  {WXK_F6, false, true, false, ID_PREV_PANE},
       {WXK_F8, false, false, false, ID_TRANSLATE},  {WXK_F7, false, false, false, -1},
+      {WXK_F8, true, false, false, ID_TRANSLATE_DOWNLOAD},
       {'Y', true, false, false, ID_EDIT_REDO},      {'F', true, false, false, ID_EDIT_FIND},
       {WXK_F3, false, false, false, ID_EDIT_FIND_NEXT}, {'H', true, false, false, ID_EDIT_REPLACE},
       {'G', true, false, false, ID_EDIT_GOTO_LINE}, {'A', true, false, false, ID_EDIT_SELECT_ALL},
@@ -167,7 +171,7 @@ TEST_F(GuiTest, AcceleratorsBindTheirKeysAndF8Compiles) {
   }
 }
 
-TEST_F(GuiTest, CommandsAreEnabledByTheConnectionFlagAndNeverForTheHiddenDialogs) {
+TEST_F(GuiTest, CommandsAreEnabledByTheConnectionFlagAndNeverForTheCutFile) {
   ASSERT_NE(Start({"-Embedding"}), nullptr);
   struct Rule {
     int id;
@@ -177,7 +181,8 @@ TEST_F(GuiTest, CommandsAreEnabledByTheConnectionFlagAndNeverForTheHiddenDialogs
   const Rule rules[] = {
       {ID_TRANSLATE, true, true},   {ID_SET_SERIES, true, true},  {ID_CONNECT, true, false},
       {ID_DOWN_PRO, false, true},   {ID_DOWN_PAR, false, true},   {ID_DOWN_BYTE, false, true},
-      {ID_DISCONNECT, false, true}, {ID_SET_PAR, false, false},   {ID_LOAD_CUT, false, false},
+      {ID_DISCONNECT, false, true}, {ID_SET_PAR, true, true},     {ID_LOAD_CUT, false, false},
+      {ID_TRANSLATE_DOWNLOAD, true, true},
       {ID_MESSAGE, true, true},     {ID_APP_ABOUT, true, true},
   };
   for (const Rule& rule : rules) EXPECT_EQ(IsCommandEnabled(m_pFrame, rule.id), rule.whenIdle) << rule.id;
@@ -196,7 +201,7 @@ TEST_F(GuiTest, CommandsAreEnabledByTheConnectionFlagAndNeverForTheHiddenDialogs
   ForgetPortsMappedForRun();
 }
 
-TEST_F(GuiTest, InfoWindowGreysItsCommandWhileOpenIgnoresEnterAndShowsTheLastFailure) {
+TEST_F(GuiTest, InfoWindowGreysItsCommandWhileOpenIgnoresEnterAndShowsTheFailureInItsHistory) {
   ASSERT_NE(Start({"-Embedding"}), nullptr);
   wxTEST_DIALOG(m_pFrame->OpenDocumentFile(m_dir.File("gone.qzc")), ExpectMessage(&m_messages));
   ASSERT_EQ(m_messages.size(), 1u);
@@ -212,9 +217,12 @@ TEST_F(GuiTest, InfoWindowGreysItsCommandWhileOpenIgnoresEnterAndShowsTheLastFai
   EXPECT_FALSE(IsCommandEnabled(m_pFrame, ID_MESSAGE));
   auto* line = XRCCTRL(*info.GetWindow(), "IDC_INFO", wxTextCtrl);
   ASSERT_NE(line, nullptr);
-  // The system's reason in the program's own language.
+  // The system's reason in the program's own language, after the time.
   const std::string detail = "打开文档失败。 " + m_dir.File("gone.qzc") + "：" + std::strerror(ENOENT);
-  EXPECT_EQ(line->GetValue().utf8_string(), detail);
+  const std::string shown = line->GetValue().utf8_string();
+  ASSERT_EQ(shown.size(), 10 + detail.size()) << shown;
+  EXPECT_TRUE(std::regex_match(shown.substr(0, 10), std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}  "))) << shown;
+  EXPECT_EQ(shown.substr(10), detail);
 
   wxKeyEvent enter(wxEVT_CHAR_HOOK);
   enter.m_keyCode = WXK_RETURN;
@@ -230,7 +238,7 @@ TEST_F(GuiTest, InfoWindowGreysItsCommandWhileOpenIgnoresEnterAndShowsTheLastFai
   RunCommand(m_pFrame, ID_MESSAGE);
   EXPECT_TRUE(info.m_bOpen);
   ASSERT_NE(info.GetWindow(), nullptr);
-  EXPECT_EQ(XRCCTRL(*info.GetWindow(), "IDC_INFO", wxTextCtrl)->GetValue().utf8_string(), detail);
+  EXPECT_EQ(XRCCTRL(*info.GetWindow(), "IDC_INFO", wxTextCtrl)->GetValue().utf8_string(), shown);
 }
 
 }  // namespace

@@ -133,8 +133,8 @@ class RegisterDialogsTest : public GuiTest {
   bool CutShown() { return CutWnd() != nullptr && CutWnd()->IsShown(); }
 };
 
-TEST_F(RegisterDialogsTest, MenuItemsStayGreyedAndTheCommandsStillOpenTheDialogs) {
-  EXPECT_FALSE(IsCommandEnabled(m_pFrame, ID_SET_PAR));
+TEST_F(RegisterDialogsTest, RegisterSettingsIsOfferedTheCutFileStaysGreyedAndTheCommandsOpenTheDialogs) {
+  EXPECT_TRUE(IsCommandEnabled(m_pFrame, ID_SET_PAR));
   EXPECT_FALSE(IsCommandEnabled(m_pFrame, ID_LOAD_CUT));
   std::vector<std::string> captions;
   const std::pair<int, std::function<wxWindow*()>> commands[] = {

@@ -73,7 +73,8 @@ TEST(ConnectCommandTest, ASilentControllerFailsAfterAboutTenSeconds) {
   ASSERT_TRUE(sim.ok()) << sim.Errors();
   ProgramResult connect = RunProgram(VelkorPath(), {"connect", "--port", sim.device()});
   EXPECT_EQ(connect.exitCode, 1);
-  EXPECT_EQ(connect.err, "控制器连接：失败！\n");
+  // The port and the time waited follow the message on a line of their own.
+  EXPECT_EQ(connect.err, "控制器连接：失败！\n" + sim.device() + "：控制器 10 秒内没有应答\n");
   EXPECT_EQ(connect.out, "");
   // The 20th tick of 500 ms; the upper bound only says it did not hang.
   EXPECT_GE(connect.seconds, 9.5);

@@ -87,9 +87,11 @@ class PortMisuseTest : public ::testing::Test {
 
   TempDir dir;
   std::string objPath = dir.File("p.qzo");
-  // The test objects hold records without END, which velkor says before the port opens.
+  // The test objects hold records without END, which only --force sends and
+  // velkor says so before the port opens.
   std::string noEndWarning = "velkor download: warning: " + objPath +
-                             " has no END record (a compile that failed leaves such a file); it is sent as it is\n";
+                             " has no END record (a compile that failed leaves such a file); it is sent as it is "
+                             "(--force)\n";
 };
 
 TEST_F(PortMisuseTest, SignalledVelkorClosesThePortAndSaysSoInOneLine) {
@@ -109,7 +111,7 @@ TEST_F(PortMisuseTest, SignalledVelkorClosesThePortAndSaysSoInOneLine) {
     SimProcess sim({"--silent-after", c.silentAfter, "--log", log});
     ASSERT_TRUE(sim.ok()) << sim.Errors();
     std::string err = dir.File("err");
-    RunningVelkor velkor({"download", "program", "--port", sim.device(), objPath}, err);
+    RunningVelkor velkor({"download", "program", "--force", "--port", sim.device(), objPath}, err);
     ASSERT_TRUE(velkor.Started());
     ASSERT_TRUE(LogShows(log, c.waitFor)) << c.what;
     velkor.Signal(c.signal);
@@ -132,7 +134,7 @@ TEST_F(PortMisuseTest, KilledVelkorLeavesNoUserLockedOut) {
   SimProcess sim({"--silent-after", "3", "--log", log});
   ASSERT_TRUE(sim.ok()) << sim.Errors();
   ASSERT_EQ(chmod(sim.device().c_str(), 0666), 0);
-  RunningVelkor velkor({"download", "program", "--port", sim.device(), objPath}, dir.File("err"));
+  RunningVelkor velkor({"download", "program", "--force", "--port", sim.device(), objPath}, dir.File("err"));
   ASSERT_TRUE(velkor.Started());
   ASSERT_TRUE(LogShows(log, "out 12"));
   velkor.Signal(SIGKILL);
@@ -154,7 +156,7 @@ TEST_F(PortMisuseTest, PortsThatAreNoSerialDeviceAreRefusedAndLeftAsTheyWere) {
       {dir.File("fifo"), "not a serial device"},
   };
   for (const auto& c : cases) {
-    ProgramResult result = RunProgram(VelkorPath(), {"download", "program", "--port", c.port, objPath}, {}, 30);
+    ProgramResult result = RunProgram(VelkorPath(), {"download", "program", "--force", "--port", c.port, objPath}, {}, 30);
     EXPECT_EQ(result.exitCode, 1) << c.port;
     EXPECT_EQ(result.err, noEndWarning + "串口 " + c.port + " 打开失败\n" + c.port + ": " + c.reason + "\n");
   }
@@ -172,10 +174,10 @@ TEST_F(PortMisuseTest, SecondDownloadOnABusyPortIsRefusedAndTheFirstArrivesWhole
   ASSERT_TRUE(sim.ok()) << sim.Errors();
   const std::string body(2048, '\x5C');
   WriteFileBytes(objPath, g_strObjHeader + body);
-  RunningVelkor first({"download", "program", "--port", sim.device(), objPath, "--number", "3"}, dir.File("err"));
+  RunningVelkor first({"download", "program", "--force", "--port", sim.device(), objPath, "--number", "3"}, dir.File("err"));
   ASSERT_TRUE(first.Started());
   ASSERT_TRUE(LogShows(log, "out 12"));
-  ProgramResult second = RunProgram(VelkorPath(), {"download", "program", "--port", sim.device(), objPath}, {}, 30);
+  ProgramResult second = RunProgram(VelkorPath(), {"download", "program", "--force", "--port", sim.device(), objPath}, {}, 30);
   EXPECT_EQ(second.exitCode, 1);
   EXPECT_EQ(second.err, noEndWarning + "串口 " + sim.device() + " 打开失败\n" + sim.device() + ": device busy (used by another program)\n");
   EXPECT_EQ(first.Wait(), 0) << ReadFileBytes(dir.File("err"));
@@ -193,7 +195,7 @@ TEST_F(PortMisuseTest, ControllerThatVanishesMidDownloadEndsItAtOnceSayingThePor
   auto sim = std::make_unique<SimProcess>(std::vector<std::string>{"--log", log, "--pace", "--baud", "4800"});
   ASSERT_TRUE(sim->ok()) << sim->Errors();
   WriteFileBytes(objPath, g_strObjHeader + std::string(4096, '\x11'));
-  RunningVelkor velkor({"download", "program", "--port", sim->device(), objPath}, dir.File("err"));
+  RunningVelkor velkor({"download", "program", "--force", "--port", sim->device(), objPath}, dir.File("err"));
   ASSERT_TRUE(velkor.Started());
   ASSERT_TRUE(LogShows(log, "out 12"));
   sim.reset();

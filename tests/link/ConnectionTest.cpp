@@ -91,6 +91,7 @@ TEST_F(ConnectionTest, NoAnswerFailsOnceAtTheTwentiethTickAndClosesThePort) {
   m_line.Answer({0x01});
   m_connection.Tick();
   EXPECT_EQ(m_sink.messages, std::vector<std::string>{"控制器连接：失败！"});
+  EXPECT_EQ(m_sink.details, std::vector<std::string>{"/dev/ttyUSB0：控制器 10 秒内没有应答"});
   EXPECT_FALSE(m_line.open);
   EXPECT_FALSE(m_port.IsOpen());
   EXPECT_EQ(m_port.LinkState(), LINK_IDLE);

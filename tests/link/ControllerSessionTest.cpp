@@ -122,6 +122,7 @@ class SessionTransferTest : public ControllerSessionTest {
   SessionTransferTest() {
     test::WriteFileBytes(m_path, g_strObjHeader + std::string(16, '\x11'));
     m_download.m_strFilePath = m_path;
+    m_download.m_bSendWithoutEnd = true;  // one record and no END: the shortest body that is sent
   }
 
   test::TempDir m_dir;
