@@ -13,9 +13,9 @@
 #include <map>
 #include <string>
 
+#include "common/Win32Text.h"
 #include "link/PortNames.h"
 #include "link/PortScan.h"
-#include "link/Win32Text.h"
 
 namespace velkor {
 

@@ -9,10 +9,10 @@
 #include <cctype>
 #include <string>
 
+#include "common/Win32Text.h"
 #include "link/PortNames.h"
 #include "link/SerialDevice.h"
 #include "link/SerialFailures.h"
-#include "link/Win32Text.h"
 
 namespace velkor {
 

@@ -4,20 +4,23 @@
 # velkor-sim, and must do what the Linux velkor does against the same
 # simulator: the same exit status, the same messages, the same bytes in the
 # simulator's store.
-#   scripts/test-windows-serial.sh LINUX_BUILD VELKOR_EXE
+#   scripts/test-windows-serial.sh LINUX_BUILD WINDOWS_BUILD
 # LINUX_BUILD holds the Linux velkor and velkor-sim (cli/velkor,
-# sim/velkor-sim). WINEPREFIX is used when set (its wineserver is restarted
+# sim/velkor-sim), WINDOWS_BUILD velkor.exe and the Windows serial port's
+# unit tests (cli/velkor.exe, tests/link/win32_serial_test.exe), whose cases
+# with a simulated controller run here. WINEPREFIX is used when set (its wineserver is restarted
 # to take the COM mapping, and left running), else a private one is made.
 # Exit 0 when every case held; each case's time is printed.
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
-  echo "usage: $0 LINUX_BUILD VELKOR_EXE" >&2
+  echo "usage: $0 LINUX_BUILD WINDOWS_BUILD" >&2
   exit 2
 fi
 linux_velkor=$(realpath "$1/cli/velkor")
 sim=$(realpath "$1/sim/velkor-sim")
-velkor_exe=$(realpath "$2")
+velkor_exe=$(realpath "$2/cli/velkor.exe")
+serial_test_exe=$(realpath "$2/tests/link/win32_serial_test.exe")
 source_dir=$(realpath "$(dirname "$0")/..")
 
 work=$(mktemp -d /tmp/velkor-wine-serial.XXXXXX)
@@ -48,7 +51,7 @@ for port in COM1 COM12; do
 done
 wineserver -k 2>/dev/null || true
 wineserver -w
-wineserver -p
+wineserver -p >/dev/null 2>&1
 
 # --- the files the downloads send --------------------------------------------
 cd "$work"
@@ -106,6 +109,10 @@ run() {
   echo "$status" >"$name.$side.status"
 }
 
+seconds_since() {
+  awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }'
+}
+
 # What may differ between two runs that did the same: the time a download
 # took, and the device behind a COM name in an open failure.
 normalized() {
@@ -123,7 +130,7 @@ same_as_linux() {
     start_sim "$name.$side.store" $sim_options
     run "$side" "$name" "$@"
     stop_sim
-    printf '  %-28s %-8s %5.1f s\n' "$name" "$side" "$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')"
+    printf '  %-28s %-8s %5.1f s\n' "$name" "$side" "$(seconds_since "$started")"
   done
   cmp -s "$name.windows.status" "$name.linux.status" ||
     fail "$name: exit status $(cat "$name.windows.status") on Windows, $(cat "$name.linux.status") on Linux"
@@ -177,6 +184,16 @@ run windows busy connect --port COM1
 wait "$holder" || fail "busy: the velkor.exe that held the port failed: $(cat busy.holder.out)"
 stop_sim
 expect busy 1 "" "串口 COM1 打开失败"$'\n'"COM1: device busy (used by another program)"
+
+# CSerialPort's own cases on a served port: COM12, so also a name that is
+# only found in the device namespace.
+start_sim serial-test.store
+started=$EPOCHREALTIME
+VELKOR_TEST_COM=COM12 wine "$serial_test_exe" --gtest_filter='SimulatedComPortTest.*' --gtest_brief=1 \
+  >serial-test.out 2>&1 || fail "win32_serial_test on COM12:"$'\n'"$(cat serial-test.out)"
+printf '  %-28s %-8s %5.1f s\n' win32_serial_test windows "$(seconds_since "$started")"
+grep -q "SKIPPED" serial-test.out && fail "win32_serial_test skipped its cases on COM12"
+stop_sim
 
 run windows missing connect --port COM97
 expect missing 1 "" "串口 COM97 打开失败"$'\n'"COM97: no such device"
