@@ -14,6 +14,7 @@
 #include "common/Gbk.h"
 #include "common/OptionTable.h"
 #include "common/SafeReplace.h"
+#include "common/Utf8Path.h"
 #include "compiler/Translate.h"
 #include "editor/EditorText.h"
 #include "editor/WorkflowSettings.h"
@@ -136,7 +137,7 @@ int RunCompile(const std::vector<std::string>& args) {
   // Compiling x.qzo, or -o naming the source, would replace the program text
   // by its own object code.
   std::error_code sameError;
-  if (std::filesystem::equivalent(parsed->source, parsed->target, sameError)) {
+  if (std::filesystem::equivalent(Utf8Path(parsed->source), Utf8Path(parsed->target), sameError)) {
     std::fprintf(stderr, "velkor compile: the object file %s is the source itself\n", parsed->target.c_str());
     return EXIT_BAD_INPUT;
   }

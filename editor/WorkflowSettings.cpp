@@ -6,6 +6,7 @@
 
 #include "common/IniGroup.h"
 #include "common/Paths.h"
+#include "common/Utf8Path.h"
 
 namespace velkor {
 
@@ -63,7 +64,7 @@ void KeepWorkflowSettings(const WorkflowSettings& settings) {
 }
 
 std::string DefaultTargetOf(const std::string& source) {
-  return std::filesystem::path(source).replace_extension(".qzo").string();
+  return Utf8Of(Utf8Path(source).replace_extension(".qzo"));
 }
 
 std::string ProposedTarget(const WorkflowSettings& settings, const std::string& source) {
