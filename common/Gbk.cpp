@@ -87,4 +87,34 @@ std::optional<std::string> GbkToUtf8(std::string_view gbk) { return Convert("UTF
 
 std::optional<std::string> Utf8ToGbk(std::string_view utf8) { return Convert("GBK", "UTF-8", utf8); }
 
+namespace {
+
+std::string ReadablePart(std::string_view part) {
+  if (Convert("UTF-8", "UTF-8", part)) return std::string(part);
+  if (std::optional<std::string> gbk = GbkToUtf8(part)) return *gbk;
+  std::string shown;
+  for (unsigned char byte : part) {
+    if (byte < 0x80) {
+      shown += static_cast<char>(byte);
+      continue;
+    }
+    static const char HEX[] = "0123456789ABCDEF";
+    shown += {'\\', 'x', HEX[byte >> 4], HEX[byte & 0xF]};
+  }
+  return shown;
+}
+
+}  // namespace
+
+std::string ReadableFileName(std::string_view bytes) {
+  std::string shown;
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = bytes.find('/', start);
+    shown += ReadablePart(bytes.substr(start, slash - start));
+    if (slash == std::string_view::npos) return shown;
+    shown += '/';
+    start = slash + 1;
+  }
+}
+
 }  // namespace velkor

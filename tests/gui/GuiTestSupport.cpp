@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ui/CFileName.h"
 #include "ui/CMainFrame.h"
 #include "ui/CSplashWnd.h"
 #include "ui/CVelkorApp.h"
@@ -154,6 +155,7 @@ void ClickButton(wxWindow* dialog, const char* name) {
 
 void GuiTest::SetUp() {
   ::setenv("XDG_CONFIG_HOME", (m_dir.path() + "/config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (m_dir.path() + "/data").c_str(), 1);
   GTestModalHook::RealDialogs().clear();
 }
 
@@ -161,7 +163,7 @@ void GuiTest::TearDown() { CloseProgram(); }
 
 CMainFrame* GuiTest::Start(const std::vector<std::string>& arguments) {
   wxArrayString list;
-  for (const std::string& argument : arguments) list.Add(wxString::FromUTF8(argument));
+  for (const std::string& argument : arguments) list.Add(CFileName::FromBytes(argument));
   TheApp().Start(list);
   m_pFrame = TheApp().GetMainFrame();
   Pump(50);
