@@ -34,9 +34,7 @@ TEST_F(GuiTest, FileWithAGbkNameOpensSavesUnderItsOwnNameAndShowsItReadably) {
   RunCommand(m_pFrame, ID_FILE_SAVE);
   EXPECT_TRUE(m_messages.empty());
   EXPECT_EQ(ReadFileBytes(file), "DELAY 5\r\nSETB O1\r\nEND\r\n");
-  std::vector<std::string> names = FolderNames(m_dir.path());
-  std::erase_if(names, [](const std::string& name) { return name == "config" || name == "data"; });
-  EXPECT_EQ(names, std::vector<std::string>{GBK_NAME});
+  EXPECT_EQ(FolderNames(m_dir.path()), (std::vector<std::string>{"config", GBK_NAME}));
 
   // The recent-file list keeps the bytes and shows the characters.
   ASSERT_EQ(m_pFrame->GetRecentFiles().size(), 1u);

@@ -155,7 +155,7 @@ void ClickButton(wxWindow* dialog, const char* name) {
 
 void GuiTest::SetUp() {
   ::setenv("XDG_CONFIG_HOME", (m_dir.path() + "/config").c_str(), 1);
-  ::setenv("XDG_DATA_HOME", (m_dir.path() + "/data").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", m_dataDir.path().c_str(), 1);
   GTestModalHook::RealDialogs().clear();
 }
 
