@@ -43,4 +43,12 @@ std::size_t GbkFind(std::string_view text, std::string_view needle, std::size_t 
 std::optional<std::string> GbkToUtf8(std::string_view gbk);
 std::optional<std::string> Utf8ToGbk(std::string_view utf8);
 
+// A file name or path as the system gave it (bytes) in a form a person can
+// read (UTF-8), for titles, menus and messages only; never to open the file
+// with. Each '/'-separated part that is valid UTF-8 stays as it is, one that
+// is valid GBK (a name made on a Chinese Windows system) is shown as the GBK
+// characters, and in any other part each byte of 0x80 and above is written
+// as \xNN.
+std::string ReadableFileName(std::string_view bytes);
+
 }  // namespace velkor

@@ -15,6 +15,8 @@
 #include "editor/RecentFiles.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CFileChooser.h"
+#include "ui/CFileName.h"
+#include "ui/CForeignClose.h"
 #include "ui/CSplashWnd.h"
 #include "ui/CVelkorApp.h"
 #include "ui/CVelkorDoc.h"
@@ -236,6 +238,12 @@ CMainFrame::CMainFrame()
   m_pDocument->SetView(m_pView);
   LoadRecentFileList();
   BindCommands();
+  // Destroyed from outside, the window closes as 退出 closes it, save prompt
+  // first. With no window left to return to, a cancelled prompt still ends
+  // the program, and the unsaved text waits as its recovery copy.
+  CForeignClose::Watch(*this, [this] {
+    if (!Close()) Close(true);
+  });
   DragAcceptFiles(true);
   CentreOnScreen();
   CSplashWnd::ShowSplash(this, CVelkorApp::ResourcePath("splash.png"));
@@ -382,6 +390,7 @@ bool CMainFrame::NewDocument() {
   if (!m_pDocument->SaveModified()) return false;
   m_pDocument->OnNewDocument();
   m_pView->OnInitialUpdate();
+  m_pDocument->OfferRecovery();
   return true;
 }
 
@@ -390,6 +399,7 @@ bool CMainFrame::OpenDocumentFile(const wxString& path) {
   if (!m_pDocument->OnOpenDocument(path)) return false;
   m_pDocument->SetPathName(path);
   m_pView->OnInitialUpdate();
+  m_pDocument->OfferRecovery();
   return true;
 }
 
@@ -438,7 +448,8 @@ void CMainFrame::RebuildRecentFileMenu() {
     return;
   }
   for (std::size_t i = 0; i < m_recentFiles.GetCount(); ++i) {
-    wxString label = U8(velkor::AbbreviatedPath(m_recentFiles.GetHistoryFile(i).utf8_string()));
+    wxString label =
+        U8(velkor::AbbreviatedPath(CFileName::Readable(m_recentFiles.GetHistoryFile(i)).utf8_string()));
     label.Replace("&", "&&");
     m_pFileMenu->Insert(position + i, ID_FILE_MRU_FILE1 + static_cast<int>(i),
                         wxString::Format("&%zu %s", i + 1, label), U8(RECENT_FILE_PROMPT));
@@ -490,6 +501,9 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  // Made to end without asking: what the user did not save waits for the
+  // next start.
+  if (!event.CanVeto()) m_pDocument->KeepRecoveryCopy();
   Destroy();
 }
 

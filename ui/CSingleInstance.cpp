@@ -6,6 +6,8 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include "ui/CHandOverClient.h"
+
 namespace {
 
 // The conversation's one topic; the data of an execute request is the path.
@@ -82,13 +84,7 @@ bool CSingleInstance::HandOver(const wxString& path) {
     file.MakeAbsolute();
     absolute = file.GetFullPath();
   }
-  wxClient client;
-  std::unique_ptr<wxConnectionBase> connection(client.MakeConnection("localhost", m_strSocket, TOPIC_OPEN));
-  if (!connection) return false;
-  const wxScopedCharBuffer bytes = absolute.utf8_str();
-  const bool taken = connection->Execute(bytes.data(), bytes.length());
-  connection->Disconnect();
-  return taken;
+  return CHandOverClient::Execute(m_strSocket, TOPIC_OPEN, absolute.utf8_string(), HAND_OVER_SECONDS);
 }
 
 bool CSingleInstance::Serve(Opener opener) {

@@ -27,10 +27,14 @@ class CSingleInstance {
   CSingleInstance(const CSingleInstance&) = delete;
   CSingleInstance& operator=(const CSingleInstance&) = delete;
 
+  // A running VelkorPC that does not take the file within this time (it is
+  // stopped, or hangs) is given up on.
+  static constexpr long HAND_OVER_SECONDS = 3;
+
   // True when another VelkorPC of this user and display runs and took `path`
   // (made absolute here, since the two need not share a working folder).
-  // False when none runs or the running one did not answer: then this start
-  // goes on by itself.
+  // False when none runs or the running one did not answer within
+  // HAND_OVER_SECONDS: then this start goes on by itself.
   bool HandOver(const wxString& path);
 
   // Claims the place of the running one and serves later starts through

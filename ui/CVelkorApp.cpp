@@ -10,12 +10,14 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
+#include <wx/strconv.h>
 #include <wx/xrc/xmlres.h>
 
 #include "common/OptionTable.h"
 #include "common/Paths.h"
 #include "link/PortNames.h"
 #include "link/SerialPort.h"
+#include "ui/CFileName.h"
 #include "ui/CMainFrame.h"
 #include "ui/CSingleInstance.h"
 #include "ui/CSplashWnd.h"
@@ -89,9 +91,20 @@ std::string TakeOperand(std::string_view word, StartOptions& options) {
   } else if (word.starts_with(PORT_EQUALS)) {
     return AddPortMapping(word.substr(PORT_EQUALS.size()), options);
   } else if (options.fileName.empty() && !word.starts_with('-')) {
-    options.fileName = wxString::FromUTF8(word.data(), word.size());
+    options.fileName = CFileName::FromBytes(std::string(word));
   }
   return {};
+}
+
+std::vector<std::string>& ArgumentBytes() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
+// Whether the toolkit could make text of `bytes` in this locale; it drops
+// an argument it cannot.
+bool ConvertibleInLocale(const std::string& bytes) {
+  return bytes.empty() || wxConvLocal.cMB2WC(bytes.c_str()).length() > 0;
 }
 
 }  // namespace
@@ -110,12 +123,9 @@ CVelkorApp::~CVelkorApp() = default;
 
 bool CVelkorApp::OnInit() {
   // No wxApp::OnInit: its parser would refuse the shell's switches.
+  const std::vector<std::string> texts = ArgumentsLeft();
   wxArrayString arguments;
-  std::vector<std::string> texts;
-  for (int i = 1; i < argc; ++i) {
-    arguments.Add(argv[i]);
-    texts.push_back(argv[i].utf8_string());
-  }
+  for (const std::string& text : texts) arguments.Add(CFileName::FromBytes(text));
   const StartOptions options = ParseArguments(texts);
   m_pInstance = std::make_unique<CSingleInstance>();
   // A run with its own port mapping keeps to itself: handing its file to a
@@ -166,9 +176,32 @@ int CVelkorApp::FilterEvent(wxEvent& event) {
   return CSplashWnd::FilterEvent(event) ? Event_Processed : Event_Skip;
 }
 
+void CVelkorApp::KeepArgumentBytes(std::vector<std::string> arguments) { ArgumentBytes() = std::move(arguments); }
+
+// The toolkit's arguments lack its own options (which it took out) and every
+// argument that is not text in the locale (a file name in GBK bytes under a
+// UTF-8 locale). The kept bytes less the toolkit's options give both back
+// whole: a kept argument the toolkit still has is ours, one it could not
+// convert is ours too, and the rest are the ones it took.
+std::vector<std::string> CVelkorApp::ArgumentsLeft() const {
+  std::vector<std::string> left;
+  // Started other than through main(): the toolkit's are all there is.
+  if (ArgumentBytes().empty()) {
+    for (int i = 1; i < argc; ++i) left.push_back(argv[i].utf8_string());
+    return left;
+  }
+  int next = 1;
+  for (const std::string& bytes : ArgumentBytes()) {
+    const bool kept = next < argc && argv[next] == wxString(bytes.c_str(), wxConvLocal);
+    if (kept) ++next;
+    if (kept || !ConvertibleInLocale(bytes)) left.push_back(bytes);
+  }
+  return left;
+}
+
 bool CVelkorApp::Start(const wxArrayString& arguments) {
   std::vector<std::string> texts;
-  for (const wxString& argument : arguments) texts.push_back(argument.utf8_string());
+  for (const wxString& argument : arguments) texts.push_back(CFileName::Bytes(argument));
   const StartOptions options = ParseArguments(texts);
   for (const auto& [name, device] : options.ports) velkor::MapPortForRun(name, device);
   const wxString& fileName = options.fileName;

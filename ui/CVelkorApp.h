@@ -41,6 +41,11 @@ class CVelkorApp : public wxApp {
   static StartOptions ParseArguments(const std::vector<std::string>& arguments);
   // The text of --help.
   static const char* Usage();
+  // The arguments after the program name as the system gave them, bytes
+  // that need not be valid in any locale (a file name in GBK): kept by
+  // main() before the toolkit converts them, so a file name comes through
+  // whole.
+  static void KeepArgumentBytes(std::vector<std::string> arguments);
 
   // The start-up sequence for the arguments after the program name: the
   // embedding or automation switch turns the start-up picture off, a file
@@ -71,6 +76,9 @@ class CVelkorApp : public wxApp {
   static wxXmlResource& Dialogs();
 
  private:
+  // The arguments after the program name as bytes, less the toolkit's own
+  // options.
+  std::vector<std::string> ArgumentsLeft() const;
   void LoadPictureHandlers();
   void UseChineseTexts();
 

@@ -6,6 +6,7 @@
 #include "common/Messages.h"
 #include "editor/EditorText.h"
 #include "ui/CFileChooser.h"
+#include "ui/CFileName.h"
 #include "ui/CMainFrame.h"
 #include "ui/CVelkorView.h"
 #include "ui/Resource.h"
@@ -24,14 +25,26 @@ const char* const MSG_SAVE_NOT_GBK = "第 %d 行含有GBK编码无法保存的�
 
 using velkor::ui::U8;
 
+CVelkorDoc::CVelkorDoc(CMainFrame* frame)
+    : m_pFrame(frame),
+      m_recovery([this] { return m_pView->GetEditorText(); }, [this] { return m_pView != nullptr && IsModified(); }) {}
+
 void CVelkorDoc::OnNewDocument() {
   m_pView->SetEditorText(std::string());
   m_strPathName.clear();
+  m_recovery.SetDocument(std::string());
   m_pFrame->UpdateTitle();
 }
 
+void CVelkorDoc::OfferRecovery() {
+  m_recovery.Offer(m_pFrame, [this](const std::string& text) {
+    m_pView->SetEditorText(text);
+    m_pView->MarkDirty();
+  });
+}
+
 bool CVelkorDoc::OnOpenDocument(const wxString& path) {
-  const velkor::LoadedText loaded = velkor::LoadProgramFile(path.utf8_string());
+  const velkor::LoadedText loaded = velkor::LoadProgramFile(CFileName::Bytes(path));
   switch (loaded.status) {
     case velkor::LOAD_OK:
       m_pView->SetEditorText(loaded.text);
@@ -41,19 +54,19 @@ bool CVelkorDoc::OnOpenDocument(const wxString& path) {
       return false;
     case velkor::LOAD_NOT_GBK:
       m_pView->ShowMessage(MSG_NOT_GBK);
-      m_pView->NoteDetail(path.utf8_string());
+      m_pView->NoteDetail(CFileName::Readable(path).utf8_string());
       return false;
     case velkor::LOAD_FAILED:
       break;
   }
   m_pView->ShowMessage(MSG_OPEN_FAILED);
-  m_pView->NoteDetail(path.utf8_string() + "：" + loaded.reason);
+  m_pView->NoteDetail(CFileName::Readable(path).utf8_string() + "：" + loaded.reason);
   return false;
 }
 
 bool CVelkorDoc::OnSaveDocument(const wxString& path) {
   const velkor::SaveOutcome outcome =
-      velkor::SaveProgramFile(path.utf8_string(), m_pView->GetEditorText());
+      velkor::SaveProgramFile(CFileName::Bytes(path), m_pView->GetEditorText());
   switch (outcome.status) {
     case velkor::SAVE_OK:
       m_pView->DiscardEdits();
@@ -65,7 +78,7 @@ bool CVelkorDoc::OnSaveDocument(const wxString& path) {
       break;
   }
   m_pView->ShowMessage(MSG_SAVE_FAILED);
-  m_pView->NoteDetail(path.utf8_string() + "：" + outcome.reason);
+  m_pView->NoteDetail(CFileName::Readable(path).utf8_string() + "：" + outcome.reason);
   return false;
 }
 
@@ -82,7 +95,10 @@ bool CVelkorDoc::DoSave(const wxString& path) {
     target = chosen.GetFullPath();
   }
   if (!OnSaveDocument(target)) return false;
+  // Saved: neither the text's old place nor its new one needs a copy.
+  m_recovery.Discard(CFileName::Bytes(m_strPathName));
   if (target != m_strPathName) SetPathName(target);
+  m_recovery.Discard(CFileName::Bytes(m_strPathName));
   return true;
 }
 
@@ -91,7 +107,10 @@ bool CVelkorDoc::SaveModified() {
   const int answer = wxMessageBox(U8(velkor::FillMessage(MSG_SAVE_CHANGES, {GetTitle().utf8_string()})), U8(velkor::ui::APP_TITLE),
                                   wxYES_NO | wxCANCEL | wxICON_EXCLAMATION, m_pFrame);
   if (answer == wxCANCEL) return false;
-  if (answer == wxNO) return true;
+  if (answer == wxNO) {
+    m_recovery.Discard(CFileName::Bytes(m_strPathName));
+    return true;
+  }
   return DoFileSave();
 }
 
@@ -100,13 +119,14 @@ void CVelkorDoc::ModifiedChanged() { m_pFrame->UpdateTitle(); }
 bool CVelkorDoc::IsModified() const { return m_pView->IsModified(); }
 
 wxString CVelkorDoc::GetTitle() const {
-  return m_strPathName.empty() ? U8(UNTITLED) : wxFileName(m_strPathName).GetFullName();
+  return m_strPathName.empty() ? U8(UNTITLED) : CFileName::Readable(wxFileName(m_strPathName).GetFullName());
 }
 
 void CVelkorDoc::SetPathName(const wxString& path) {
   wxFileName absolute(path);
   absolute.MakeAbsolute();
   m_strPathName = absolute.GetFullPath();
+  m_recovery.SetDocument(CFileName::Bytes(m_strPathName));
   m_pFrame->AddToRecentFileList(m_strPathName);
   m_pFrame->UpdateTitle();
 }

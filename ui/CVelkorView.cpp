@@ -492,7 +492,10 @@ void CVelkorView::OnModified(wxStyledTextEvent& event) {
     return;
   }
   if (type & wxSTC_MOD_INSERTTEXT) m_limit.Inserted(WideOf(event.GetText()));
-  if (type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)) m_annotator.TextChanged(event);
+  if (type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)) {
+    m_annotator.TextChanged(event);
+    m_pDocument->TextChanged();
+  }
 }
 
 void CVelkorView::OnSavePoint(wxStyledTextEvent&) { m_pDocument->ModifiedChanged(); }

@@ -10,7 +10,8 @@ wxIMPLEMENT_APP_NO_MAIN(CVelkorApp);
 
 int main(int argc, char** argv) {
   constexpr int EXIT_BAD_ARGUMENTS = 2;
-  const StartOptions options = CVelkorApp::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const StartOptions options = CVelkorApp::ParseArguments(arguments);
   if (!options.error.empty()) {
     std::fprintf(stderr, "%s\n%s", options.error.c_str(), CVelkorApp::Usage());
     return EXIT_BAD_ARGUMENTS;
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     std::fputs(CVelkorApp::Usage(), stdout);
     return 0;
   }
+  CVelkorApp::KeepArgumentBytes(std::move(arguments));
   // wxEntry gives -1 when start-up fails; the shell would see 255.
   return wxEntry(argc, argv) == 0 ? 0 : 1;
 }

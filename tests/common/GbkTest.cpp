@@ -51,5 +51,23 @@ TEST(Gbk, ConversionsRefuseWhatTheyCannotKeep) {
   EXPECT_EQ(GbkToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
+// File names are bytes; titles and messages show each part of the path in
+// the form a person reads.
+TEST(Gbk, FileNamesAreShownReadablyPartByPart) {
+  struct Case {
+    std::string bytes;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"/home/u/prog.qzc", "/home/u/prog.qzc"},
+      {"/home/u/测试.qzc", "/home/u/测试.qzc"},                          // UTF-8 stays
+      {"/home/u/\xB2\xE2\xCA\xD4.qzc", "/home/u/测试.qzc"},              // GBK shown as its characters
+      {"/程序/\xB2\xE2\xCA\xD4.qzc", "/程序/测试.qzc"},                  // the two mixed in one path
+      {"/tmp/\xFF\xFE" "a.qzc", "/tmp/\\xFF\\xFEa.qzc"},                    // neither: escaped
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadableFileName(c.bytes), c.shown) << c.bytes;
+}
+
 }  // namespace
 }  // namespace velkor

@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ui/CFileName.h"
 #include "ui/CMainFrame.h"
 #include "ui/CSplashWnd.h"
 #include "ui/CVelkorApp.h"
@@ -155,6 +156,7 @@ void ClickButton(wxWindow* dialog, const char* name) {
 
 void GuiTest::SetUp() {
   ::setenv("XDG_CONFIG_HOME", (m_dir.path() + "/config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", m_dataDir.path().c_str(), 1);
   GTestModalHook::RealDialogs().clear();
 }
 
@@ -162,7 +164,7 @@ void GuiTest::TearDown() { CloseProgram(); }
 
 CMainFrame* GuiTest::Start(const std::vector<std::string>& arguments) {
   wxArrayString list;
-  for (const std::string& argument : arguments) list.Add(wxString::FromUTF8(argument));
+  for (const std::string& argument : arguments) list.Add(CFileName::FromBytes(argument));
   TheApp().Start(list);
   m_pFrame = TheApp().GetMainFrame();
   Pump(50);

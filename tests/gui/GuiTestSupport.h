@@ -121,6 +121,7 @@ class GuiTest : public ::testing::Test {
   std::string StatusText(int pane) const;
 
   TempDir m_dir;
+  TempDir m_dataDir;  // the user's data folder (recovery copies), apart from the test's files
   CMainFrame* m_pFrame = nullptr;
   std::vector<ExpectMessage::Seen> m_messages;
 };

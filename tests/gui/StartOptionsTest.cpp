@@ -1,6 +1,7 @@
 // The desktop program's command line: --help, --port, and the hand-over of a
 // file to a VelkorPC that already runs (one per user and display).
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/log.h>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "GuiTestSupport.h"
+#include "XdoTool.h"
 #include "support/ChildProcess.h"
 #include "ui/CMainFrame.h"
 #include "ui/CSingleInstance.h"
@@ -171,6 +173,44 @@ TEST_F(SingleInstanceTest, UnsavedChangesAreOfferedForSavingBeforeTheHandedFileO
   EXPECT_EQ(View()->GetValue(), "SETB O1\nEND\n");
   ASSERT_EQ(m_messages.size(), 2u);
   EXPECT_EQ(m_messages[0].text, "是否保存对 无标题 的更改?");
+}
+
+TEST_F(SingleInstanceTest, AFileWithAGbkNameIsHandedOverWhole) {
+  const std::string file = m_dir.File("\xB2\xE2\xCA\xD4.qzc");  // "测试.qzc" in GBK
+  WriteFileBytes(file, "SETB O1\r\nEND\r\n");
+  EXPECT_EQ(StartSecond({file}).exitCode, 0);
+  ASSERT_TRUE(TitleBecomes("测试.qzc - VelkorPC")) << m_pFrame->GetTitle();
+  EXPECT_EQ(View()->GetValue(), "SETB O1\nEND\n");
+}
+
+// A VelkorPC that runs but is stopped (SIGSTOP; or hung) never answers: the
+// second start gives up on it after a few seconds and opens the file itself.
+TEST(StartOptionsTest, AStoppedVelkorPcIsGivenUpOnAndTheFileOpensInTheNewStart) {
+  if (!HaveXdoTool()) GTEST_SKIP() << "xdotool is missing (scripts/install-deps.sh)";
+  TempDir dir;
+  const std::string file = dir.File("handed.qzc");
+  WriteFileBytes(file, "END\r\n");
+  const std::map<std::string, std::string> env = {
+      {"XDG_RUNTIME_DIR", dir.path()}, {"XDG_CONFIG_HOME", dir.File("config")}, {"XDG_DATA_HOME", dir.File("data")}};
+  BackgroundProgram first(PROGRAM, {"-Embedding"}, dir.File("first.err"), env);
+  auto serving = [&] {
+    for (const std::string& name : FolderNames(dir.path())) {
+      if (name.ends_with(".socket")) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(PumpUntil(serving, 20000)) << ReadFileBytes(dir.File("first.err"));
+  ASSERT_TRUE(PumpUntil([] { return !WindowsTitled("无标题 - VelkorPC").empty(); }, 20000));
+  first.Signal(SIGSTOP);
+
+  BackgroundProgram second(PROGRAM, {"-Embedding", file}, dir.File("second.err"), env);
+  EXPECT_TRUE(PumpUntil([] { return !WindowsTitled("handed.qzc - VelkorPC").empty(); }, 20000))
+      << ReadFileBytes(dir.File("second.err"));
+  second.Signal(SIGTERM);
+  EXPECT_EQ(second.Wait(), -1);  // it ran on, rather than ending as a hand-over does
+  first.Signal(SIGCONT);
+  first.Signal(SIGTERM);
+  first.Wait();
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 // Kept apart from the tests: Xlib's macros (None, Bool) clash with GoogleTest.
 #include "WindowManagerProbe.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "GuiTestSupport.h"
+
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -80,6 +87,37 @@ std::vector<ManagedWindow> ManagedWindows() {
   }
   gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
   return windows;
+}
+
+pid_t StartWindowManager() {
+  const pid_t manager = fork();
+  if (manager == 0) {
+    execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (manager > 0 && PumpUntil(WindowManagerRunning, 5000)) return manager;
+  StopWindowManager(manager);
+  return -1;
+}
+
+void StopWindowManager(pid_t manager) {
+  if (manager <= 0) return;
+  kill(manager, SIGTERM);
+  waitpid(manager, nullptr, 0);
+  Pump(100);
+}
+
+namespace {
+
+Window XidOf(GtkWidget* window) { return GDK_WINDOW_XID(gtk_widget_get_window(window)); }
+
+}  // namespace
+
+void DestroyWindowFromOutside(GtkWidget* window) {
+  Display* other = XOpenDisplay(nullptr);
+  if (other == nullptr) return;
+  XDestroyWindow(other, XidOf(window));
+  XCloseDisplay(other);
 }
 
 }  // namespace velkor::test

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
+
+typedef struct _GtkWidget GtkWidget;
 
 namespace velkor::test {
 
@@ -18,5 +22,15 @@ struct ManagedWindow {
   int width = 0, height = 0;
 };
 std::vector<ManagedWindow> ManagedWindows();
+
+// Starts openbox on the display and waits until it manages windows; its pid,
+// or -1 when it did not come up. StopWindowManager ends it.
+pid_t StartWindowManager();
+void StopWindowManager(pid_t manager);
+
+// What another program does to a top-level window, through a connection of
+// its own to the display: destroy its X window (`xdotool windowclose`, a
+// manager's kill).
+void DestroyWindowFromOutside(GtkWidget* window);
 
 }  // namespace velkor::test

@@ -2,8 +2,6 @@
 // resizes windows on its own: what bare Xvfb never shows.
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -49,21 +47,13 @@ class WindowManagerTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    m_wm = fork();
-    if (m_wm == 0) {
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (!PumpUntil(WindowManagerRunning, 5000)) GTEST_SKIP() << "openbox did not start (scripts/install-deps.sh)";
+    m_wm = StartWindowManager();
+    if (m_wm < 0) GTEST_SKIP() << "openbox did not start (scripts/install-deps.sh)";
   }
 
   void TearDown() override {
     GuiTest::TearDown();
-    if (m_wm > 0) {
-      kill(m_wm, SIGTERM);
-      waitpid(m_wm, nullptr, 0);
-    }
-    Pump(100);
+    StopWindowManager(m_wm);
   }
 
   // The frame as the window manager placed it, with the manager's border.

@@ -194,9 +194,9 @@ std::vector<std::string> SimLogBytes(const std::string& path) {
 }
 
 BackgroundProgram::BackgroundProgram(const std::string& program, const std::vector<std::string>& args,
-                                     const std::string& errPath) {
+                                     const std::string& errPath, const std::map<std::string, std::string>& env) {
   int error = 0;
-  m_pid = Spawn(program, args, {}, Output{-1, "/dev/null"}, Output{-1, errPath}, &error);
+  m_pid = Spawn(program, args, env, Output{-1, "/dev/null"}, Output{-1, errPath}, &error);
 }
 
 BackgroundProgram::~BackgroundProgram() {

@@ -51,7 +51,9 @@ std::vector<std::string> SimLogBytes(const std::string& path);
 // file; killed if it is still there when the object goes.
 class BackgroundProgram {
  public:
-  BackgroundProgram(const std::string& program, const std::vector<std::string>& args, const std::string& errPath);
+  // `env` is added to this process's environment as RunProgram does.
+  BackgroundProgram(const std::string& program, const std::vector<std::string>& args, const std::string& errPath,
+                    const std::map<std::string, std::string>& env = {});
   ~BackgroundProgram();
   BackgroundProgram(const BackgroundProgram&) = delete;
   BackgroundProgram& operator=(const BackgroundProgram&) = delete;
