@@ -14,6 +14,7 @@
 #include "common/Gbk.h"
 #include "common/OptionTable.h"
 #include "common/SafeReplace.h"
+#include "common/Utf8Path.h"
 #include "compiler/Translate.h"
 #include "editor/EditorText.h"
 
@@ -67,7 +68,7 @@ std::optional<CompileArgs> ParseArgs(const std::vector<std::string>& args, std::
   if (!error.empty()) return std::nullopt;
   if (parsed.source.empty()) return error = "no source file given", std::nullopt;
   if (parsed.list && parsed.json) return error = "--list and --json cannot be combined", std::nullopt;
-  if (!haveTarget) parsed.target = std::filesystem::path(parsed.source).replace_extension(".qzo").string();
+  if (!haveTarget) parsed.target = Utf8Of(Utf8Path(parsed.source).replace_extension(".qzo"));
   if (parsed.target.empty()) return error = "the object file name is empty", std::nullopt;
   return parsed;
 }
@@ -135,7 +136,7 @@ int RunCompile(const std::vector<std::string>& args) {
   // Compiling x.qzo, or -o naming the source, would replace the program text
   // by its own object code.
   std::error_code sameError;
-  if (std::filesystem::equivalent(parsed->source, parsed->target, sameError)) {
+  if (std::filesystem::equivalent(Utf8Path(parsed->source), Utf8Path(parsed->target), sameError)) {
     std::fprintf(stderr, "velkor compile: the object file %s is the source itself\n", parsed->target.c_str());
     return EXIT_BAD_INPUT;
   }

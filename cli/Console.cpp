@@ -1,8 +1,8 @@
 #include "cli/Console.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+
+#include "cli/Terminal.h"
 
 namespace velkor::cli {
 
@@ -17,7 +17,7 @@ void CConsoleMessageSink::NoteDetail(const std::string& text) {
   std::fflush(m_details);
 }
 
-CConsoleProgressSink::CConsoleProgressSink(std::FILE* out) : m_out(out), m_terminal(isatty(fileno(out)) == 1) {}
+CConsoleProgressSink::CConsoleProgressSink(std::FILE* out) : m_out(out), m_terminal(IsTerminal(out)) {}
 
 void CConsoleProgressSink::SetRange(int maximum) {
   // The progress control holds a 16-bit range, as the desktop program's does.

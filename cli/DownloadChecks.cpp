@@ -7,6 +7,7 @@
 
 #include "common/Gbk.h"
 #include "common/Messages.h"
+#include "common/Utf8Path.h"
 #include "compiler/Disassembler.h"
 #include "compiler/ObjectFile.h"
 #include "files/RegisterFormat.h"
@@ -78,7 +79,7 @@ bool IsWholeNumber(std::string_view text) {
 // Line k after the header holds register k; lines are cut as the parameter
 // download cuts them.
 int WarnAboutRegisterValues(const std::string& path) {
-  std::ifstream file(path, std::ios::in | std::ios::binary);
+  std::ifstream file(Utf8Path(path), std::ios::in | std::ios::binary);
   std::string line;
   if (!std::getline(file, line)) return 0;
   int registers = 0;
@@ -94,7 +95,7 @@ int WarnAboutRegisterValues(const std::string& path) {
 }
 
 int WarnAboutProgram(const std::string& path) {
-  std::ifstream file(path, std::ios::in | std::ios::binary);
+  std::ifstream file(Utf8Path(path), std::ios::in | std::ios::binary);
   std::stringstream bytes;
   bytes << file.rdbuf();
   const std::string object = bytes.str();

@@ -1,8 +1,7 @@
-#include <string>
-#include <vector>
-
 #include "cli/Command.h"
+#include "cli/Terminal.h"
 
 int main(int argc, char** argv) {
-  return velkor::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), VELKOR_VERSION);
+  velkor::cli::PrepareConsole();
+  return velkor::cli::RunCommandLine(velkor::cli::CommandLineArguments(argc, argv), VELKOR_VERSION);
 }

@@ -37,7 +37,7 @@ std::size_t SkipAscii(std::string_view text, std::size_t pos);
 // boundary of `text`, at or after `from`; npos when there is none.
 std::size_t GbkFind(std::string_view text, std::string_view needle, std::size_t from = 0);
 
-// Strict conversions through iconv. std::nullopt when the input is not valid
+// Strict conversions (iconv on Linux, code page 936 on Windows). std::nullopt when the input is not valid
 // GBK (or not valid UTF-8), or holds a character the target cannot store:
 // callers must never fall back to a lossy result.
 std::optional<std::string> GbkToUtf8(std::string_view gbk);

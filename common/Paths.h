@@ -1,6 +1,10 @@
 #pragma once
 // Where VelkorPC keeps its configuration and data on this machine.
 //
+// Windows (Win32Paths.cpp): both in the user's application data folder,
+// %APPDATA%\VelkorPC; the configuration file there is VelkorPC.ini, of the
+// same INI form. Linux (PosixPaths.cpp):
+//
 // Configuration: $XDG_CONFIG_HOME/VelkorPC/VelkorPC.conf, or
 // ~/.config/VelkorPC/VelkorPC.conf. It is an INI-style file: "[Group]" lines,
 // then "Key=Value" lines. The desktop program writes its recent-file list and

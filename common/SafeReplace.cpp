@@ -2,14 +2,11 @@
 
 #include <cerrno>
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <utility>
+
+#include "common/Process.h"
 
 namespace velkor {
 
@@ -38,27 +35,28 @@ constexpr std::size_t NAME_DIGEST_LENGTH = 8;
 constexpr std::size_t CUT_NAME_OVERHEAD = 1 + 1 + NAME_DIGEST_LENGTH + TEMPORARY_TAG.size() + TEMPORARY_SUFFIX_LENGTH;
 
 std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = path.find_last_of(PathSeparators());
   if (slash == std::string::npos) return std::string();
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
+  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
 std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = path.find_last_of(PathSeparators());
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string Joined(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
+  if (PathSeparators().find(folder.back()) != std::string_view::npos) return folder + name;
+  return folder + "/" + name;
 }
 
 std::string RandomLetters() {
   unsigned char noise[RANDOM_NAME_LENGTH] = {};
-  if (::getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
+  if (!FillRandomBytes(noise, sizeof noise)) {
     // Only uniqueness matters here, and O_EXCL guards it: any value will do.
     static unsigned counter = 0;
-    const unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u + ++counter;
+    const unsigned seed = CurrentProcessId() * 2654435761u + ++counter;
     for (std::size_t i = 0; i < sizeof noise; ++i) noise[i] = static_cast<unsigned char>(seed >> (i * 5));
   }
   std::string letters;
@@ -68,12 +66,12 @@ std::string RandomLetters() {
 
 // Who left a temporary of `prefix` behind and how far it got, from its name.
 struct TemporaryState {
-  pid_t creator = 0;  // 0: not one of ours
+  ProcessId creator = 0;  // 0: not one of ours
   bool complete = false;
 };
 
 TemporaryState StateOf(const std::string& name, const std::string& prefix) {
-  pid_t pid = 0;
+  ProcessId pid = 0;
   std::size_t i = prefix.size();
   for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < 1000000000; ++i) pid = pid * 10 + (name[i] - '0');
   const bool marked = i < name.size() && (name[i] == MARK_WRITING || name[i] == MARK_COMPLETE);
@@ -85,14 +83,6 @@ std::uint32_t NameDigest(const std::string& name) {
   std::uint32_t hash = 2166136261u;  // FNV-1a
   for (unsigned char byte : name) hash = (hash ^ byte) * 16777619u;
   return hash;
-}
-
-bool ProcessGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
-
-mode_t NewFilePermissions() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -157,8 +147,8 @@ void ForEachStaleTemporary(IFileSystem& fileSystem, const std::string& target, c
 
 // Whether `folder` is sticky and anyone may write it, as /tmp is.
 bool IsSharedFolder(IFileSystem& fileSystem, const std::string& folder, FileInfo& info) {
-  return fileSystem.Status(folder.empty() ? "." : folder, info) == 0 && (info.nMode & S_ISVTX) != 0 &&
-         (info.nMode & S_IWOTH) != 0;
+  return fileSystem.Status(folder.empty() ? "." : folder, info) == 0 && (info.nMode & FILE_MODE_STICKY) != 0 &&
+         (info.nMode & FILE_MODE_OTHERS_WRITE) != 0;
 }
 
 // The kernel's protected-symlinks rule for the link at `path`.
@@ -167,7 +157,7 @@ int CheckLinkOwner(IFileSystem& fileSystem, const std::string& path) {
   if (!IsSharedFolder(fileSystem, FolderOf(path), folder)) return 0;
   FileInfo link;
   if (int error = fileSystem.LinkStatus(path, link)) return error;
-  return link.nOwner == ::geteuid() || link.nOwner == folder.nOwner ? 0 : FILE_ERROR_FOREIGN_LINK;
+  return link.nOwner == EffectiveUser() || link.nOwner == folder.nOwner ? 0 : FILE_ERROR_FOREIGN_LINK;
 }
 
 }  // namespace
@@ -259,7 +249,7 @@ void CFileReplacement::TidyStaleTemporaries() { FinishInterruptedCopies(m_fileSy
 
 int CFileReplacement::CreateTemporary() {
   const std::string stem = Joined(FolderOf(m_strTarget), PrefixFor(m_fileSystem, m_strTarget)) +
-                           std::to_string(::getpid()) + MARK_WRITING;
+                           std::to_string(CurrentProcessId()) + MARK_WRITING;
   int error = EEXIST;
   for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS && error == EEXIST; ++attempt) {
     m_strTemporary = stem + RandomLetters();
@@ -277,8 +267,8 @@ void CFileReplacement::AdoptOldFile() {
     (void)m_file->SetPermissions(NewFilePermissions());
     return;
   }
-  (void)m_file->SetPermissions(m_old.nMode & 07777);
-  if (m_old.nOwner != ::geteuid() || m_old.nGroup != ::getegid()) (void)m_file->SetOwner(m_old.nOwner, m_old.nGroup);
+  (void)m_file->SetPermissions(m_old.nMode & FILE_MODE_PERMISSIONS);
+  if (m_old.nOwner != EffectiveUser() || m_old.nGroup != EffectiveGroup()) (void)m_file->SetOwner(m_old.nOwner, m_old.nGroup);
 }
 
 int CFileReplacement::Commit() {
@@ -300,7 +290,7 @@ int CFileReplacement::Commit() {
 // complete first: a copy killed half-way is finished by the next
 // replacement or register read of the file.
 int CFileReplacement::CopyIntoTarget() {
-  const std::string complete = Joined(FolderOf(m_strTarget), CopyPrefix(m_old)) + std::to_string(::getpid()) +
+  const std::string complete = Joined(FolderOf(m_strTarget), CopyPrefix(m_old)) + std::to_string(CurrentProcessId()) +
                                MARK_COMPLETE + m_strTemporary.substr(m_strTemporary.size() - RANDOM_NAME_LENGTH);
   if (int error = m_fileSystem.Rename(m_strTemporary, complete)) return error;
   m_strTemporary = complete;

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <optional>
 
 #include "common/Gbk.h"
 #include "compiler/Instructions.h"
+#include "compiler/NumberText.h"
 
 namespace velkor {
 
@@ -259,11 +259,6 @@ std::optional<std::int32_t> ReadPlainInteger(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-locale_t CLocale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return locale;
-}
-
 // Which operand kinds accept a written form, as a bit set over OperandKind.
 constexpr std::uint32_t KindBit(int kind) { return 1u << kind; }
 constexpr std::uint32_t NUMBER_KINDS = KindBit(KIND_NUMBER) | KindBit(KIND_NUMBER_OR_REG) | KindBit(KIND_AXIS);
@@ -373,7 +368,7 @@ std::int32_t ReadInteger(std::string_view text) {
   if (const std::optional<std::int32_t> plain = ReadPlainInteger(text)) return *plain;
   const std::string number = NumberPrefix(text);
   if (number.empty()) return 0;
-  const double value = std::trunc(strtod_l(number.c_str(), nullptr, CLocale()));
+  const double value = std::trunc(ReadCDouble(number));
   if (!(value > -INT32_LIMIT - 1.0 && value < INT32_LIMIT)) return OUT_OF_RANGE_READING;
   return static_cast<std::int32_t>(value);
 }
@@ -381,7 +376,7 @@ std::int32_t ReadInteger(std::string_view text) {
 float ReadFloat(std::string_view text) {
   const std::string number = NumberPrefix(text);
   if (number.empty()) return 0.0f;
-  return strtof_l(number.c_str(), nullptr, CLocale());
+  return ReadCFloat(number);
 }
 
 bool AcceptsNumber(std::int32_t kind) { return (NUMBER_KINDS & KindBit(kind)) != 0; }

@@ -1,7 +1,5 @@
 #include "files/RegisterPageEditor.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,7 +21,7 @@ EditorMessage CannotCreate(const std::string& path, const std::string& detail) {
 
 }  // namespace
 
-CRegisterPageEditor::CRegisterPageEditor(IFileSystem& fileSystem) : m_file(fileSystem) {
+CRegisterPageEditor::CRegisterPageEditor(IFileSystem& fileSystem) : m_fileSystem(fileSystem), m_file(fileSystem) {
   m_strValue.fill("0");
   SetNames();
 }
@@ -72,8 +70,8 @@ EditorMessage CRegisterPageEditor::Choose(const std::string& path) {
   }
   // A file that is there but cannot be read is not replaced by an empty
   // register file: its contents would be lost without the user knowing why.
-  struct stat info;
-  if (::stat(path.c_str(), &info) == 0) return CannotCreate(path, reason.empty() ? path : path + ": " + reason);
+  FileInfo info;
+  if (m_fileSystem.Status(path, info) == 0) return CannotCreate(path, reason.empty() ? path : path + ": " + reason);
   // Neither readable nor creatable: the earlier path stays, so a save cannot
   // go to a file that does not exist.
   const RegisterFileResult created = m_file.Create(path);

@@ -60,6 +60,7 @@ class CRegisterPageEditor {
   void SetNames();
   EditorMessage LoadValues();
 
+  IFileSystem& m_fileSystem;
   CRegisterFile m_file;
 };
 

@@ -1,5 +1,7 @@
 #include "link/PortNames.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 
@@ -11,6 +13,7 @@ namespace velkor {
 namespace {
 
 constexpr std::string_view COM_PREFIX = "COM";
+constexpr std::string_view DEVICE_NAMESPACE = "\\\\.\\";
 
 // Start-up mappings of this process; only the UI thread's start-up writes it.
 std::map<std::string, std::string>& RunPortMap() {
@@ -25,6 +28,17 @@ int ComPortNumber(std::string_view name) {
   const std::string_view digits = name.substr(COM_PREFIX.size());
   if (digits.find_first_not_of("0123456789") != std::string_view::npos) return 0;
   return std::atoi(std::string(digits).c_str());
+}
+
+std::string ComDevicePath(const std::string& name) {
+  std::string upper = name;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  if (ComPortNumber(upper) <= 0) return name;
+  return std::string(DEVICE_NAMESPACE) + name;
+}
+
+std::string WithoutDeviceNamespace(const std::string& name) {
+  return name.starts_with(DEVICE_NAMESPACE) ? name.substr(DEVICE_NAMESPACE.size()) : name;
 }
 
 int SettingsPortNumber(std::string_view portText) {

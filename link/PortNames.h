@@ -15,6 +15,15 @@ namespace velkor {
 // other text, which names a device.
 int ComPortNumber(std::string_view name);
 
+// The name the Windows communications calls open for a port name: "COMn",
+// in any case, goes into the device namespace ("COM10" -> "\\.\COM10"),
+// without which COM10 and above are not found; any other name, one already
+// in the namespace included, stays as it is.
+std::string ComDevicePath(const std::string& name);
+// "\\.\COM5" -> "COM5": a name out of the device namespace; any other as
+// it is.
+std::string WithoutDeviceNamespace(const std::string& name);
+
 // The number the serial settings take from the port text the user chose or
 // typed: atoi of what follows its first three characters, so "COM2" gives 2,
 // "COM10" 10, and a text of three characters or fewer 0.

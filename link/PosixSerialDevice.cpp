@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "link/SerialDevice.h"
+#include "link/SerialFailures.h"
 
 namespace velkor {
 
@@ -52,13 +53,13 @@ std::string OpenFailureReason(int error) {
     case ENOENT:
     case ENODEV:
     case ENXIO:
-      return "no such device";
+      return SerialFailureText(SerialFailure::NO_SUCH_DEVICE);
     case EACCES:
     case EPERM:
-      return "permission denied (join the dialout group: sudo usermod -aG dialout $USER)";
+      return SerialFailureText(SerialFailure::PERMISSION_DENIED);
     case EBUSY:
     case EWOULDBLOCK:
-      return "device busy (used by another program)";
+      return SerialFailureText(SerialFailure::BUSY);
     default:
       return std::strerror(error);
   }
@@ -95,15 +96,17 @@ class PosixSerialDevice : public ISerialDevice {
   bool Open(const std::string& path, int baud, std::string* reason) override {
     Close();
     speed_t speed;
-    if (!FindSpeed(baud, &speed)) return Fail(reason, "unsupported baud rate " + std::to_string(baud));
+    if (!FindSpeed(baud, &speed)) return Fail(reason, UnsupportedBaudText(baud));
     m_fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0) return Fail(reason, OpenFailureReason(errno));
     // TIOCEXCL keeps other programs out, but not root; the advisory lock
     // also keeps out a second copy of our own tools running as root.
     if (flock(m_fd, LOCK_EX | LOCK_NB) != 0) return FailAndClose(reason, OpenFailureReason(errno));
     termios settings{};
-    if (tcgetattr(m_fd, &settings) != 0)
-      return FailAndClose(reason, errno == ENOTTY ? "not a serial device" : std::strerror(errno));
+    if (tcgetattr(m_fd, &settings) != 0) {
+      return FailAndClose(reason,
+                          errno == ENOTTY ? SerialFailureText(SerialFailure::NOT_A_SERIAL_DEVICE) : std::strerror(errno));
+    }
     if (ioctl(m_fd, TIOCEXCL) != 0) return FailAndClose(reason, std::strerror(errno));
     m_exclusive = true;
     std::string problem = ApplyLineSettings(settings, speed);
@@ -186,11 +189,11 @@ class PosixSerialDevice : public ISerialDevice {
     if (tcsetattr(m_fd, TCSANOW, &settings) == 0) return std::string();
     // Some kernels refuse parity on a pseudo-terminal, which has no line to
     // apply it to; the simulated controller must still be reachable.
-    if (!IsPseudoTerminal(m_fd)) return std::string("cannot configure the line: ") + std::strerror(errno);
+    if (!IsPseudoTerminal(m_fd)) return LineSettingsRefusedText(std::strerror(errno));
     settings.c_iflag &= ~INPCK;
     settings.c_cflag &= ~(PARENB | PARODD);
     if (tcsetattr(m_fd, TCSANOW, &settings) == 0) return std::string();
-    return std::string("cannot configure the line: ") + std::strerror(errno);
+    return LineSettingsRefusedText(std::strerror(errno));
   }
 
   // close() on a serial port waits until the output has left, for as long

@@ -35,7 +35,7 @@ class CFaultyFileSystem final : public IFileSystem {
 
   // What LinkStatus and Status report as the owner of these paths, as if
   // another user had made them.
-  std::map<std::string, uid_t> owners;
+  std::map<std::string, UserId> owners;
   // Each write to a file opened in place waits this long first: a slow disk
   // that keeps an in-place copy under way for a while.
   std::chrono::microseconds overwritePause{0};
@@ -72,7 +72,7 @@ class CFaultyFileSystem final : public IFileSystem {
     return PosixFileSystem().LinkTarget(path, target);
   }
 
-  int CreateExclusive(const std::string& path, mode_t permissions, std::unique_ptr<IWritableFile>& file) override {
+  int CreateExclusive(const std::string& path, FileMode permissions, std::unique_ptr<IWritableFile>& file) override {
     if (nCreateError) return nCreateError;
     std::unique_ptr<IWritableFile> real;
     if (int error = PosixFileSystem().CreateExclusive(path, permissions, real)) return error;
@@ -154,10 +154,10 @@ class CFaultyFileSystem final : public IFileSystem {
       m_nWritten += size;
       return m_real->Write(data, size);
     }
-    int SetPermissions(mode_t permissions) override { return m_real->SetPermissions(permissions); }
-    int SetOwner(uid_t owner, gid_t group) override { return m_real->SetOwner(owner, group); }
-    int Reserve(off_t size) override { return m_real->Reserve(size); }
-    int Truncate(off_t size) override { return m_real->Truncate(size); }
+    int SetPermissions(FileMode permissions) override { return m_real->SetPermissions(permissions); }
+    int SetOwner(UserId owner, GroupId group) override { return m_real->SetOwner(owner, group); }
+    int Reserve(FileSize size) override { return m_real->Reserve(size); }
+    int Truncate(FileSize size) override { return m_real->Truncate(size); }
     int Close() override {
       int error = m_real->Close();
       return m_owner.nCloseError ? m_owner.nCloseError : error;

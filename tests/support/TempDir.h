@@ -22,6 +22,10 @@ class TempDir {
   std::string m_path;
 };
 
+// A new folder "velkor-test-XXXXXX" in the system's temporary folder
+// (PosixTempDir.cpp or Win32TempDir.cpp); throws when it cannot be made.
+std::string MakeTempFolder();
+
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);

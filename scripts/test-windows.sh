@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The Windows edition's tests: cross-builds everything (scripts/build-windows.sh),
+# runs the unit tests and the cross-built integration tests under Wine, then
+# compares velkor.exe with the Linux velkor (scripts/compare-windows.sh).
+# Wine runs headless in a private prefix (build-windows/wine-prefix, or
+# $VELKOR_WINEPREFIX), with one wine server kept up for the whole step: each
+# process would otherwise pay seconds of Wine start-up.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/build-windows.sh
+
+export WINEPREFIX="${VELKOR_WINEPREFIX:-$PWD/build-windows/wine-prefix}"
+export WINEDEBUG=-all
+# No Mono or Gecko installer asking for a click on the first start.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot -i
+fi
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+# The Linux velkor the Windows one is compared with.
+if [ ! -x build/cli/velkor ]; then
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+  cmake --build build -j "$(nproc)" --target velkor
+fi
+
+ctest --test-dir build-windows --output-on-failure -j "$(nproc)" -LE gui
+bash scripts/compare-windows.sh build/cli/velkor build-windows/cli/velkor.exe
