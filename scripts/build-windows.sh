@@ -14,6 +14,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   googletest
   wine wine64
+  nsis
 )
 
 install_missing() {
@@ -73,10 +74,12 @@ if [ -f scripts/build-wxmsw.sh ]; then
   prefixes="$prefixes;$wx_prefix"
   gui=ON
 fi
+wx_config=()
+[ "$gui" = ON ] && wx_config=(-DwxWidgets_CONFIG_EXECUTABLE="$wx_prefix/bin/wx-config")
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_FIND_ROOT_PATH="$prefixes" -DVELKOR_BUILD_GUI="$gui" -DVELKOR_BUILD_TESTS=ON -DVELKOR_BUILD_BENCH=OFF \
-  "${launcher[@]}"
+  "${wx_config[@]}" "${launcher[@]}"
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build build-windows -j "$(nproc)" "${targets[@]}"

@@ -144,6 +144,9 @@ trap cleanup EXIT
 started=$SECONDS
 
 export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEARCH=win64
+# Wine reads the command line's bytes in the locale's encoding: UTF-8, so a
+# Chinese path arrives whole.
+export LC_ALL=C.UTF-8
 # No Mono or Gecko installer dialogs in a fresh prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 display=$((100 + $$ % 100))
@@ -179,7 +182,7 @@ snap main
 keys_to "$main" F8
 window_id 程序编译 >/dev/null
 snap compile
-keys_to 程序编译 ctrl+a BackSpace
+keys_to 程序编译 Home shift+End BackSpace
 type_into 程序编译 "$(windows_path "$work/blink.qzo")"
 keys_to 程序编译 Tab Tab space
 wait_until test -s "$work/blink.qzo"
@@ -196,7 +199,7 @@ sleep 1  # the view's 500 ms link timer takes the answer in
 
 # Download the program as number 1.
 keys_to "$main" alt+l Down Down Return
-window_id 下载程序 >/dev/null
+keys_to 下载程序 Home shift+End BackSpace
 type_into 下载程序 "$(windows_path "$work/blink.qzo")"
 snap download-program
 keys_to 下载程序 Tab Tab Tab space
@@ -223,6 +226,7 @@ if [ -n "$screens" ]; then
   photograph download-screen 下载液晶画面 alt+l Down Down Down Down Return
   photograph register-settings 寄存器设置 alt+t Down Return
   photograph about '关于 VelkorPC' alt+h Return
+  photograph cut-file 载入文件 alt+f Down Down Down Down Return
   photograph open-chooser 打开 ctrl+o
 fi
 

@@ -31,3 +31,7 @@ fi
 
 ctest --test-dir build-windows --output-on-failure -j "$(nproc)" -LE gui
 bash scripts/compare-windows.sh build/cli/velkor build-windows/cli/velkor.exe
+# The desktop program, on a virtual display of its own.
+if [ -f build-windows/ui/VelkorPC.exe ]; then
+  bash scripts/smoke-windows-gui.sh
+fi
