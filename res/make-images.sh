@@ -35,3 +35,8 @@ icon() {  # icon FILE BACKGROUND TEXT
 }
 icon velkorpc.png '#13315c' 'V'
 icon velkorpc-document.png '#4f772d' 'qzc'
+
+# The Windows icons of res/windows: the same pictures at the sizes the shell asks for.
+for name in velkorpc velkorpc-document; do
+  convert "$name.png" -define icon:auto-resize=48,32,16 "windows/$name.ico"
+done

@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows x64 edition with MinGW-w64 into build-windows/:
-# velkor.exe, the tests (run them with scripts/test-windows.sh) and, where a
-# wxMSW is at hand, VelkorPC.exe. Installs the Debian packages that are
-# missing, and cross-builds GoogleTest once into a cache outside the tree.
-#   scripts/build-windows.sh [TARGET...]   only these targets (default: all)
+# velkor.exe and the tests (run them with scripts/test-windows.sh); with
+# --gui also wxMSW (once, into the cache) and VelkorPC.exe. Installs the
+# Debian packages that are missing, and cross-builds GoogleTest once into a
+# cache outside the tree.
+#   scripts/build-windows.sh [--gui] [TARGET...]   only these targets (default: all)
 # Environment: VELKOR_WINDOWS_CACHE (default ~/.cache/velkorpc-windows) holds
 # the cross-built libraries, keyed by version and toolchain.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+with_gui=false
+if [ "${1:-}" = --gui ]; then
+  with_gui=true
+  shift
+fi
 
 packages=(
   cmake
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   googletest
   wine wine64
+  nsis
 )
 
 install_missing() {
@@ -65,18 +73,21 @@ build_googletest() {
 install_missing
 prefixes="$(build_googletest)"
 gui=OFF
-# wxMSW: scripts/build-wxmsw.sh, where present, builds (or finds in the same
-# cache) the static wxWidgets for MSW and prints its install prefix as its
-# last line of output; with it the desktop program is built too.
-if [ -f scripts/build-wxmsw.sh ]; then
+# wxMSW: scripts/build-wxmsw.sh builds (or finds in the same cache) the
+# static wxWidgets for MSW and prints its install prefix as its last line of
+# output; with it the desktop program is built too. Its first build takes
+# about half an hour of a 2-core machine, so it is asked for.
+if $with_gui; then
   wx_prefix="$(VELKOR_WINDOWS_CACHE="$cache" bash scripts/build-wxmsw.sh | tail -1)"
   prefixes="$prefixes;$wx_prefix"
   gui=ON
 fi
+wx_config=()
+[ "$gui" = ON ] && wx_config=(-DwxWidgets_CONFIG_EXECUTABLE="$wx_prefix/bin/wx-config")
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_FIND_ROOT_PATH="$prefixes" -DVELKOR_BUILD_GUI="$gui" -DVELKOR_BUILD_TESTS=ON -DVELKOR_BUILD_BENCH=OFF \
-  "${launcher[@]}"
+  "${wx_config[@]}" "${launcher[@]}"
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build build-windows -j "$(nproc)" "${targets[@]}"

@@ -34,3 +34,8 @@ fi
 ctest --test-dir build-windows --output-on-failure -j "$(nproc)" -LE gui
 bash scripts/compare-windows.sh build/cli/velkor build-windows/cli/velkor.exe
 bash scripts/test-windows-serial.sh build build-windows
+
+# The desktop program, on a virtual display of its own.
+if [ -f build-windows/ui/VelkorPC.exe ]; then
+  bash scripts/smoke-windows-gui.sh
+fi

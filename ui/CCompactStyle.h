@@ -3,7 +3,9 @@
 // pads an entry by 8 pixels a side and wants some 34 pixels of height, so a
 // box laid out in dialog units (a character cell of 10 x 15, a register name
 // of 26 x 12) shows only slivers of its text. The style keeps each box's
-// place and size and gives the room to the text instead.
+// place and size and gives the room to the text instead. Windows' own edit
+// boxes and bars are what dialog units were made for: there the style
+// leaves them as they are.
 
 #include <wx/window.h>
 

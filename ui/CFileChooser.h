@@ -4,6 +4,7 @@
 // font, 1420 x 1060 at 13 points), so on a small screen or with a larger
 // font it is bigger than the screen. A window manager shrinks it; on a
 // display without one, its buttons would lie beyond the screen's edges.
+// Windows' own chooser keeps itself on the screen.
 
 #include <wx/filedlg.h>
 

@@ -1,7 +1,5 @@
 #include "ui/CMainFrame.h"
 
-#include <gtk/gtk.h>
-
 #include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/display.h>
@@ -18,6 +16,7 @@
 #include "ui/CFileName.h"
 #include "ui/CForeignClose.h"
 #include "ui/CSplashWnd.h"
+#include "ui/CToolkit.h"
 #include "ui/CVelkorApp.h"
 #include "ui/CVelkorDoc.h"
 #include "ui/CVelkorView.h"
@@ -193,33 +192,6 @@ const Indicator INDICATORS[] = {
     {PANE_SCROLL, WXK_SCROLL, "滚动"},
 };
 
-// GTK gives an item with a stock id that names no shortcut of its own the
-// stock one: Exit would answer Ctrl+Q, Save As Shift+Ctrl+S. Only the
-// shortcuts the menu texts show (and the accelerator table) reach a command.
-void DropStockShortcuts(wxMenuItem* item) {
-  if (item->GetItemLabel().Contains('\t') || item->GetMenuItem() == nullptr) return;
-  struct Shortcut {
-    GtkAccelGroup* group;
-    GtkAccelKey key;
-  };
-  std::vector<Shortcut> shortcuts;
-  GList* closures = gtk_widget_list_accel_closures(item->GetMenuItem());
-  for (GList* entry = closures; entry != nullptr; entry = entry->next) {
-    auto* closure = static_cast<GClosure*>(entry->data);
-    GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
-    if (group == nullptr) continue;
-    const GtkAccelKey* key = gtk_accel_group_find(
-        group, [](GtkAccelKey*, GClosure* found, gpointer wanted) -> gboolean { return found == wanted; },
-        closure);
-    if (key != nullptr) shortcuts.push_back({group, *key});
-  }
-  g_list_free(closures);
-  for (const Shortcut& shortcut : shortcuts) {
-    gtk_widget_remove_accelerator(item->GetMenuItem(), shortcut.group, shortcut.key.accel_key,
-                                  shortcut.key.accel_mods);
-  }
-}
-
 const wxSize FRAME_SIZE(760, 560);
 
 }  // namespace
@@ -280,7 +252,7 @@ void CMainFrame::CreateMenuBar() {
   }
   SetMenuBar(menuBar);
   for (std::size_t i = 0; i < menuBar->GetMenuCount(); ++i) {
-    for (wxMenuItem* item : menuBar->GetMenu(i)->GetMenuItems()) DropStockShortcuts(item);
+    for (wxMenuItem* item : menuBar->GetMenu(i)->GetMenuItems()) CToolkit::DropStockShortcuts(item);
   }
 }
 
@@ -353,17 +325,12 @@ bool CMainFrame::TryBefore(wxEvent& event) {
 }
 
 void CMainFrame::CentreOnceManaged() {
-  // Mapped means placed: a move asked for after that is the manager's to
-  // carry out, not to overrule. Once only: later the user places the frame.
-  auto centre = [](GtkWidget* widget, GdkEvent*, gpointer self) -> gboolean {
-    g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, self);
-    auto* frame = static_cast<CMainFrame*>(self);
-    frame->MoveToCentre();
-    // The manager may still be busy placing it: once more when it is done.
-    frame->CallAfter(&CMainFrame::MoveToCentre);
-    return FALSE;
-  };
-  g_signal_connect(GetHandle(), "map-event", G_CALLBACK(+centre), this);
+  // Once only: later the user places the frame. The manager may still be
+  // busy placing it when it is mapped: once more when it is done.
+  CToolkit::WhenFirstPlaced(this, [this] {
+    MoveToCentre();
+    CallAfter(&CMainFrame::MoveToCentre);
+  });
 }
 
 void CMainFrame::MoveToCentre() {
@@ -377,14 +344,7 @@ void CMainFrame::MoveToCentre() {
   Move(centre);
 }
 
-void CMainFrame::SizeBeforeShown() {
-  GtkWidget* widget = GetHandle();
-  if (gtk_widget_get_realized(widget)) return;
-  // The window is created at its allocation: the size GTK will ask for.
-  GtkAllocation full{};
-  gtk_window_get_size(GTK_WINDOW(widget), &full.width, &full.height);
-  gtk_widget_set_allocation(widget, &full);
-}
+void CMainFrame::SizeBeforeShown() { CToolkit::SizeBeforeShown(this); }
 
 bool CMainFrame::NewDocument() {
   if (!m_pDocument->SaveModified()) return false;

@@ -2,27 +2,14 @@
 
 #include <algorithm>
 
-#include <gtk/gtk.h>
-
 #include <wx/xrc/xmlres.h>
 
 #include "ui/CCompactStyle.h"
+#include "ui/CToolkit.h"
 #include "ui/CVelkorApp.h"
 
 namespace {
 const wxSize PROCESS_DLG_SIZE(170, 15);  // dialog units
-
-// Some window managers drop the close box of a window that is not deletable;
-// openbox keeps it on any window with a title bar, against that flag and the
-// Motif hints, and adds minimise and maximise to a dialog. Only a window of
-// the splash kind comes without them there, as on a bare display; the caption
-// stays the window's name. Told before the window first shows: the manager
-// reads the kind once, when it takes the window on.
-void WithoutWindowBoxes(wxDialog* dialog) {
-  GtkWindow* window = GTK_WINDOW(dialog->GetHandle());
-  gtk_window_set_deletable(window, FALSE);
-  gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_SPLASHSCREEN);
-}
 
 // Centred over the place of `owner`, which the transfer has hidden.
 void StandOver(wxDialog* dialog, wxWindow* owner) {
@@ -58,7 +45,7 @@ void CProcessDlg::Create(wxWindow* owner) {
   m_nPos = 0;
   ShowPos();
   StandOver(dialog, owner);
-  WithoutWindowBoxes(dialog);
+  CToolkit::WithoutWindowBoxes(dialog);
   dialog->Show();
 }
 

@@ -1,11 +1,11 @@
 #include "ui/CSplashWnd.h"
 
-#include <gtk/gtk.h>
-
 #include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
+
+#include "ui/CToolkit.h"
 
 bool CSplashWnd::s_bShowSplash = false;
 CSplashWnd* CSplashWnd::s_pSplashWnd = nullptr;
@@ -47,9 +47,7 @@ CSplashWnd::CSplashWnd(wxWindow* owner, const wxBitmap& picture)
               wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP),
       m_bitmap(picture),
       m_timer(this, 1) {
-  // A window manager keeps a start-up picture above the frame that opens
-  // after it, where it would otherwise give the new frame the top.
-  gtk_window_set_type_hint(GTK_WINDOW(GetHandle()), GDK_WINDOW_TYPE_HINT_SPLASHSCREEN);
+  CToolkit::MarkAsSplash(this);
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetClientSize(m_bitmap.GetWidth(), m_bitmap.GetHeight());
   // Centred on the screen: the owner frame is not shown yet.

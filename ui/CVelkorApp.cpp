@@ -21,6 +21,7 @@
 #include "ui/CMainFrame.h"
 #include "ui/CSingleInstance.h"
 #include "ui/CSplashWnd.h"
+#include "ui/CToolkit.h"
 
 namespace {
 
@@ -113,10 +114,7 @@ CVelkorApp& TheApp() { return *static_cast<CVelkorApp*>(wxTheApp); }
 
 CVelkorApp::CVelkorApp() {
   SetAppName("VelkorPC");
-  // Nothing here draws with OpenGL, yet GDK would load the GL driver at
-  // start (with a software driver some 40 MB of resident memory). Set before
-  // GTK starts; a user's own setting wins.
-  ::setenv("GDK_GL", "disable", 0);
+  CToolkit::PrepareStart();
 }
 
 CVelkorApp::~CVelkorApp() = default;

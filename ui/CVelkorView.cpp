@@ -1,7 +1,5 @@
 #include "ui/CVelkorView.h"
 
-#include <gtk/gtk.h>
-
 #include <string_view>
 
 #include <wx/fontdlg.h>
@@ -23,6 +21,7 @@
 #include "ui/CEditorDropTarget.h"
 #include "ui/CGotoLineDlg.h"
 #include "ui/CInstructionHelpDlg.h"
+#include "ui/CToolkit.h"
 #include "ui/CVelkorApp.h"
 #include "ui/CVelkorDoc.h"
 #include "ui/CVelkorPrintout.h"
@@ -161,10 +160,7 @@ void CVelkorView::SetUpEditor() {
   if (saved.empty() || !font.SetNativeFontInfo(U8(saved)) || !font.IsOk()) font = DefaultEditorFont();
   SetEditorFont(font);
   // The control draws its text itself: a screen reader knows it by this name.
-  if (AtkObject* accessible = gtk_widget_get_accessible(GetHandle())) {
-    atk_object_set_name(accessible, EDITOR_ACCESSIBLE_NAME);
-    atk_object_set_role(accessible, ATK_ROLE_TEXT);
-  }
+  CToolkit::NameForScreenReaders(this, EDITOR_ACCESSIBLE_NAME);
 }
 
 wxFont CVelkorView::DefaultEditorFont() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/CToolkit.h"
 #include "ui/CVelkorApp.h"
 
 wxIMPLEMENT_APP_NO_MAIN(CVelkorApp);
@@ -22,5 +23,5 @@ int main(int argc, char** argv) {
   }
   CVelkorApp::KeepArgumentBytes(std::move(arguments));
   // wxEntry gives -1 when start-up fails; the shell would see 255.
-  return wxEntry(argc, argv) == 0 ? 0 : 1;
+  return CToolkit::RunProgram(argc, argv) == 0 ? 0 : 1;
 }
