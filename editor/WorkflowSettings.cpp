@@ -12,7 +12,7 @@ namespace velkor {
 
 namespace {
 
-const char* const FILE_KEYS[FILE_KIND_COUNT] = {"ObjectFile", "RegisterFile", "BitmapFile"};
+const char* const FILE_KEYS[FILE_KIND_COUNT] = {"ObjectFile", "RegisterFile", "BitmapFile", "SourceFile"};
 constexpr const char* PROGRAM_NUMBER_KEY = "ProgramNumber";
 constexpr const char* PARAM_PAGE_KEY = "ParamPage";
 constexpr const char* SOURCE_KEY = "Source";
@@ -88,7 +88,7 @@ void RememberFile(WorkflowSettings& settings, FileKind kind, const std::string& 
 }
 
 std::string FolderFor(const WorkflowSettings& settings, FileKind kind) {
-  return std::filesystem::path(settings.lastFile[kind]).parent_path().string();
+  return Utf8Of(Utf8Path(settings.lastFile[kind]).parent_path());
 }
 
 }  // namespace velkor

@@ -20,7 +20,7 @@ constexpr const char* WORKFLOW_GROUP = "Workflow";
 constexpr std::size_t CHOSEN_TARGET_LIMIT = 16;
 
 // The kinds of file the program's choosers deal in.
-enum FileKind : int { FILE_KIND_OBJECT, FILE_KIND_REGISTERS, FILE_KIND_BITMAP, FILE_KIND_COUNT };
+enum FileKind : int { FILE_KIND_OBJECT, FILE_KIND_REGISTERS, FILE_KIND_BITMAP, FILE_KIND_SOURCE, FILE_KIND_COUNT };
 
 struct WorkflowSettings {
   std::array<std::string, FILE_KIND_COUNT> lastFile;  // empty: none yet

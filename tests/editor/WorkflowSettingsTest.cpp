@@ -39,6 +39,7 @@ TEST_F(WorkflowSettingsTest, WhatIsWrittenIsReadBackAtTheNextStartBesideTheOther
   WorkflowSettings settings;
   RememberFile(settings, FILE_KIND_OBJECT, "/w/程序/blink.qzo");
   RememberFile(settings, FILE_KIND_REGISTERS, "/w/par/machine.dat");
+  RememberFile(settings, FILE_KIND_SOURCE, "/w/src/a.qzc");
   RememberTarget(settings, "/w/a.qzc", "/out/a1.qzo");
   RememberTarget(settings, "/w/b.qzc", "/out/b.qzo");
   settings.programNo = "42";
@@ -46,7 +47,7 @@ TEST_F(WorkflowSettingsTest, WhatIsWrittenIsReadBackAtTheNextStartBesideTheOther
   ASSERT_TRUE(WriteWorkflowSettings(settings, &reason)) << reason;
   EXPECT_EQ(ReadFileBytes(ConfigFile()),
             "[Ports]\nCOM1=/dev/ttyUSB0\n[Workflow]\nObjectFile=/w/程序/blink.qzo\nRegisterFile=/w/par/machine.dat\n"
-            "ProgramNumber=42\nParamPage=001\nSource1=/w/b.qzc\nTarget1=/out/b.qzo\nSource2=/w/a.qzc\n"
+            "SourceFile=/w/src/a.qzc\nProgramNumber=42\nParamPage=001\nSource1=/w/b.qzc\nTarget1=/out/b.qzo\nSource2=/w/a.qzc\n"
             "Target2=/out/a1.qzo\n");
 
   const WorkflowSettings back = ReadWorkflowSettings();
@@ -56,6 +57,7 @@ TEST_F(WorkflowSettingsTest, WhatIsWrittenIsReadBackAtTheNextStartBesideTheOther
   EXPECT_EQ(back.chosenTargets, settings.chosenTargets);
   EXPECT_EQ(FolderFor(back, FILE_KIND_OBJECT), "/w/程序");
   EXPECT_EQ(FolderFor(back, FILE_KIND_BITMAP), "");
+  EXPECT_EQ(FolderFor(back, FILE_KIND_SOURCE), "/w/src");
 }
 
 TEST_F(WorkflowSettingsTest, TheTargetProposedIsBesideTheSourceUnlessOneWasChosenForIt) {

@@ -430,7 +430,11 @@ TEST_F(ControllerSessionTest, TheBuiltInSimulatorChosenInTheSettingsIsKeptForThe
   ASSERT_TRUE(Connect());
   RunCommand(m_pFrame, ID_DISCONNECT);
   CloseProgram();
-  EXPECT_EQ(ReadFileBytes(m_dir.File("config/VelkorPC/VelkorPC.conf")), "[Serial]\nPort=sim\nBaud=19200\n");
+  // The download before is remembered beside them; the port of this run is
+  // not.
+  const std::string config = m_dir.File("config/VelkorPC/VelkorPC.conf");
+  EXPECT_EQ(ReadIniValue(config, "Serial", "Port"), "sim");
+  EXPECT_EQ(ReadIniValue(config, "Serial", "Baud"), "19200");
   ::unsetenv("VELKOR_SIM_STORE");
 }
 

@@ -50,7 +50,8 @@ TEST_F(GuiTest, FileWithAGbkNameOpensSavesUnderItsOwnNameAndShowsItReadably) {
   const std::string broken = m_dir.File("\xB4\xED.qzc");  // "错.qzc"
   WriteFileBytes(broken, "\xFF\xFF\r\n");
   wxTEST_DIALOG(EXPECT_FALSE(m_pFrame->OpenDocumentFile(CFileName::FromBytes(broken))), ExpectMessage(&m_messages));
-  EXPECT_EQ(View()->m_dlgMessage.m_strInfo.utf8_string(),
+  // The history's last line, after its time ("HH:MM:SS  ").
+  EXPECT_EQ(View()->m_dlgMessage.m_log.Lines().back().substr(10),
             "文件含有不是GBK编码的字节，无法打开。 " + m_dir.path() + "/错.qzc");
 }
 
