@@ -418,17 +418,22 @@ void CMainFrame::RebuildRecentFileMenu() {
 
 void CMainFrame::OnFileNew(wxCommandEvent&) { NewDocument(); }
 
-// The chooser opens in the folder of the program last opened, in this run
-// or an earlier one.
 void CMainFrame::OnFileOpen(wxCommandEvent&) {
   CFileChooser chooser(this, U8("打开"), wxEmptyString, U8(DOCUMENT_FILTER), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-  velkor::WorkflowSettings& settings = m_pView->m_settings;
-  const std::string folder = velkor::FolderFor(settings, velkor::FILE_KIND_SOURCE);
-  if (!folder.empty()) chooser.SetDirectory(wxString::FromUTF8(folder));
+  StartInProgramFolder(chooser);
   if (chooser.ShowModal() != wxID_OK) return;
-  velkor::RememberFile(settings, velkor::FILE_KIND_SOURCE, chooser.GetPath().utf8_string());
-  velkor::KeepWorkflowSettings(settings);
+  RememberProgramFile(chooser.GetPath());
   OpenDocumentFile(chooser.GetPath());
+}
+
+void CMainFrame::StartInProgramFolder(wxFileDialog& chooser) const {
+  const std::string folder = velkor::FolderFor(m_pView->m_settings, velkor::FILE_KIND_SOURCE);
+  if (!folder.empty()) chooser.SetDirectory(wxString::FromUTF8(folder));
+}
+
+void CMainFrame::RememberProgramFile(const wxString& path) {
+  velkor::RememberFile(m_pView->m_settings, velkor::FILE_KIND_SOURCE, path.utf8_string());
+  velkor::KeepWorkflowSettings(m_pView->m_settings);
 }
 
 void CMainFrame::OnFileSave(wxCommandEvent&) { m_pDocument->DoFileSave(); }

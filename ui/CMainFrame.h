@@ -11,6 +11,7 @@
 
 class CVelkorDoc;
 class CVelkorView;
+class wxFileDialog;
 class wxMenu;
 
 class CMainFrame : public wxFrame {
@@ -50,6 +51,10 @@ class CMainFrame : public wxFrame {
 
   CVelkorDoc* GetDocument() const { return m_pDocument.get(); }
   CVelkorView* GetView() const { return m_pView; }
+  // The program choosers (打开, 另存为) open in the folder of the program
+  // last opened or saved through them, in this run or an earlier one.
+  void StartInProgramFolder(wxFileDialog& chooser) const;
+  void RememberProgramFile(const wxString& path);
 
  protected:
   // Commands go to the view first, as the active view of the frame.

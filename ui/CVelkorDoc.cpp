@@ -89,10 +89,12 @@ bool CVelkorDoc::DoSave(const wxString& path) {
   if (target.empty()) {
     CFileChooser chooser(m_pFrame, U8("另存为"), GetTitle(), U8(CMainFrame::DOCUMENT_FILTER),
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    m_pFrame->StartInProgramFolder(chooser);
     if (chooser.ShowModal() != wxID_OK) return false;
     wxFileName chosen(chooser.GetPath());
     if (!chosen.HasExt() && chooser.GetFilterIndex() == 0) chosen.SetExt("qzc");
     target = chosen.GetFullPath();
+    m_pFrame->RememberProgramFile(target);
   }
   if (!OnSaveDocument(target)) return false;
   // Saved: neither the text's old place nor its new one needs a copy.

@@ -137,6 +137,32 @@ TEST_F(GuiTest, NewWithModifiedTextAsksToSaveAndHonoursEachAnswer) {
   }
 }
 
+// 打开 and 另存为 open in the folder of the program last opened or saved
+// through them, after a restart too.
+TEST_F(GuiTest, ProgramChoosersOpenInTheFolderOfTheLastProgram) {
+  std::filesystem::create_directory(m_dir.File("progs"));
+  std::filesystem::create_directory(m_dir.File("saved"));
+  const std::string source = m_dir.File("progs/a.qzc");
+  WriteFileBytes(source, "END\r\n");
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_FILE_OPEN), ExpectFileChooser(source));
+  CloseProgram();
+
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  ExpectFileChooser::Offered offered;
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_FILE_OPEN), ExpectFileChooser(source, &offered));
+  EXPECT_EQ(offered.directory, m_dir.File("progs"));
+  const std::string copy = m_dir.File("saved/b.qzc");
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_FILE_SAVE_AS), ExpectFileChooser(copy, &offered));
+  EXPECT_EQ(offered.directory, m_dir.File("progs"));
+  EXPECT_EQ(ReadFileBytes(copy), "END\r\n");
+  CloseProgram();
+
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  wxTEST_DIALOG(RunCommand(m_pFrame, ID_FILE_OPEN), ExpectFileChooser(copy, &offered));
+  EXPECT_EQ(offered.directory, m_dir.File("saved"));
+}
+
 TEST_F(GuiTest, RecentFileListKeepsFourEntriesAndSurvivesARestart) {
   std::vector<std::string> files;
   for (const char* name : {"a.qzc", "b.qzc", "c.qzc", "d.qzc", "e.qzc"}) {
