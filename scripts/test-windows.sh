@@ -19,6 +19,9 @@ unset DISPLAY
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i
 fi
+# A server still up (wineboot leaves one for a few seconds) would refuse to
+# be made persistent: wait for it to go first.
+wineserver -w
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
