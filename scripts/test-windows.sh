@@ -24,6 +24,9 @@ fi
 wineserver -w
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
+# The first program under a new server starts Wine's own services; pay that
+# here rather than inside the tests' discovery.
+timeout 300 wine cmd /c exit
 
 # The Linux velkor the Windows one is compared with, and the Linux velkor-sim
 # that serves velkor.exe's COM port.
