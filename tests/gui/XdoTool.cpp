@@ -29,8 +29,12 @@ std::vector<std::string> WindowsTitled(const std::string& title) {
   return windows;
 }
 
+// A window that has just been mapped may still be settling its focus and
+// its input method: the first key of a busy machine went astray there. A
+// key that types nothing and a moment's rest come first.
 void TypeInto(const std::string& window, const std::string& text) {
   XdoTool({"windowfocus", "--sync", window});
+  XdoTool({"key", "--delay", "30", "shift", "sleep", "0.5"});
   XdoTool({"type", "--delay", "30", text});
 }
 
