@@ -768,7 +768,8 @@ TEST_F(ControllerSessionTest, TargetsFilesAndNumbersAreOfferedAgainAfterARestart
   CloseProgram();
   ASSERT_NE(Start({"-Embedding"}), nullptr);
   ASSERT_TRUE(m_pFrame->OpenDocumentFile(wxString::FromUTF8(source)));
-  WhenShown([&] { return compile.GetWindow() != nullptr; }, [&] {
+  // The view of the first start is gone: ask the new one.
+  WhenShown([&] { return View()->m_dlgTranslate.GetWindow() != nullptr; }, [&] {
     proposed = Control<wxTextCtrl>(View()->m_dlgTranslate.GetWindow(), "IDC_TARGET")->GetValue().utf8_string();
     ClickButton(View()->m_dlgTranslate.GetWindow(), "wxID_CANCEL");
   });
