@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-
+#include "support/ConfigHomeTest.h"
 #include "support/TempDir.h"
 
 namespace velkor {
@@ -37,18 +35,7 @@ TEST(AbbreviatedPathTest, KeepsTheFileNameAndTheFoldersThatFitInThirtyCharacters
   for (const auto& c : cases) EXPECT_EQ(AbbreviatedPath(c.path), c.shown) << c.path;
 }
 
-class RecentFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) m_saved = old;
-    setenv("XDG_CONFIG_HOME", m_dir.path().c_str(), 1);
-  }
-  void TearDown() override { m_saved ? setenv("XDG_CONFIG_HOME", m_saved->c_str(), 1) : unsetenv("XDG_CONFIG_HOME"); }
-  std::string ConfigFile() const { return m_dir.File("VelkorPC/VelkorPC.conf"); }
-
-  test::TempDir m_dir;
-  std::optional<std::string> m_saved;
-};
+class RecentFilesTest : public test::ConfigHomeTest {};
 
 TEST_F(RecentFilesTest, WritesFileOneToFourInOrderAndKeepsTheOtherGroups) {
   EXPECT_EQ(ReadRecentFiles(), std::vector<std::string>{});

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-
 #include "common/Paths.h"
+#include "support/ConfigHomeTest.h"
 #include "support/TempDir.h"
 
 namespace velkor {
@@ -14,18 +12,7 @@ namespace {
 using test::ReadFileBytes;
 using test::WriteFileBytes;
 
-class WorkflowSettingsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) m_saved = old;
-    setenv("XDG_CONFIG_HOME", m_dir.path().c_str(), 1);
-  }
-  void TearDown() override { m_saved ? setenv("XDG_CONFIG_HOME", m_saved->c_str(), 1) : unsetenv("XDG_CONFIG_HOME"); }
-  std::string ConfigFile() const { return m_dir.File("VelkorPC/VelkorPC.conf"); }
-
-  test::TempDir m_dir;
-  std::optional<std::string> m_saved;
-};
+class WorkflowSettingsTest : public test::ConfigHomeTest {};
 
 TEST_F(WorkflowSettingsTest, WhatIsWrittenIsReadBackAtTheNextStartBesideTheOtherGroups) {
   const WorkflowSettings fresh = ReadWorkflowSettings();
