@@ -20,7 +20,9 @@ constexpr Clock::duration STOP_POLL = std::chrono::milliseconds(20);
 // stop.
 bool SleepUntilOrStopped(Clock::time_point deadline, const StopCheck& stop) {
   if (!stop) {
-    std::this_thread::sleep_until(deadline);
+    // MinGW's sleep rounds down to the system timer and can wake a little
+    // before the deadline: sleep again until it has passed.
+    while (Clock::now() < deadline) std::this_thread::sleep_until(deadline);
     return false;
   }
   for (;;) {
