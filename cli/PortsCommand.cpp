@@ -66,13 +66,13 @@ int PrintPortsJson(const std::vector<ComPort>& offered, const std::vector<Serial
   }
   json += "], \"sim\": {\"name\": " + JsonString(SIM_PORT_NAME) +
           ", \"store\": " + JsonString(sim::SimulatorStoreDir()) + "}";
-  json += ", \"config\": " + JsonString(ConfigFilePath()) + "}\n";
+  json += ", \"config\": " + JsonString(ConfigLocation()) + "}\n";
   std::fwrite(json.data(), 1, json.size(), stdout);
   return EXIT_OK;
 }
 
 void PrintPorts(const std::vector<ComPort>& offered, const std::vector<SerialPortFound>& present) {
-  const std::string configFile = ConfigFilePath();
+  const std::string configFile = ConfigLocation();
   for (const ComPort& port : offered) {
     std::string line = port.name + "  " + port.device;
     if (!port.description.empty()) line += "  " + port.description;

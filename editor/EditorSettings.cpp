@@ -15,7 +15,7 @@ std::string ReadEditorFont() { return ReadConfigValue(EDITOR_GROUP, FONT_KEY).va
 
 bool WriteEditorFont(const std::string& description, std::string* reason) {
   const IniEntries entries{{FONT_KEY, description}};
-  return EnsureDirectory(ConfigDir(), reason) && WriteIniGroup(ConfigFilePath(), EDITOR_GROUP, entries, reason);
+  return WriteConfigGroup(EDITOR_GROUP, entries, reason);
 }
 
 }  // namespace velkor

@@ -47,7 +47,7 @@ std::vector<std::string> ReadRecentFiles() {
 bool WriteRecentFiles(const std::vector<std::string>& paths, std::string* reason) {
   IniEntries entries;
   for (std::size_t i = 0; i < paths.size() && i < RECENT_FILE_LIMIT; ++i) entries.emplace_back(KeyOf(i), paths[i]);
-  return EnsureDirectory(ConfigDir(), reason) && WriteIniGroup(ConfigFilePath(), RECENT_FILE_GROUP, entries, reason);
+  return WriteConfigGroup(RECENT_FILE_GROUP, entries, reason);
 }
 
 std::string AbbreviatedPath(const std::string& path) {

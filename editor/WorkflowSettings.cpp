@@ -55,7 +55,7 @@ bool WriteWorkflowSettings(const WorkflowSettings& settings, std::string* reason
     Add(entries, SOURCE_KEY + std::to_string(i + 1), settings.chosenTargets[i].first);
     Add(entries, TARGET_KEY + std::to_string(i + 1), settings.chosenTargets[i].second);
   }
-  return EnsureDirectory(ConfigDir(), reason) && WriteIniGroup(ConfigFilePath(), WORKFLOW_GROUP, entries, reason);
+  return WriteConfigGroup(WORKFLOW_GROUP, entries, reason);
 }
 
 void KeepWorkflowSettings(const WorkflowSettings& settings) {

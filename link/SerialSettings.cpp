@@ -31,7 +31,7 @@ SerialSettings ReadSerialSettings() {
 
 bool WriteSerialSettings(const SerialSettings& settings, std::string* reason) {
   const IniEntries entries{{PORT_KEY, settings.port}, {BAUD_KEY, std::to_string(settings.baud)}};
-  return EnsureDirectory(ConfigDir(), reason) && WriteIniGroup(ConfigFilePath(), SERIAL_GROUP, entries, reason);
+  return WriteConfigGroup(SERIAL_GROUP, entries, reason);
 }
 
 SerialSettings StartSerialSettings() {
