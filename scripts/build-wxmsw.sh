@@ -7,7 +7,9 @@
 # source tree, named after the versions and the compiler, so a second run (and
 # CI on the same machine) reuses it.
 #
-#   bash scripts/build-wxmsw.sh     build if not cached; print the prefix
+#   bash scripts/build-wxmsw.sh            build if not cached; print the prefix
+#   bash scripts/build-wxmsw.sh --cached   print the prefix if it is cached,
+#                                          else fail; never builds
 # Environment: VELKOR_WINDOWS_CACHE (default ~/.cache/velkorpc-windows), the
 # cache of every cross-built library, shared with scripts/build-windows.sh.
 #
@@ -162,15 +164,23 @@ build_wx() {
   )
 }
 
+cached_prefix() {
+  [[ -x $PREFIX/bin/wx-config && -f $PREFIX/.complete ]] || return 1
+  log "cached: $PREFIX"
+  echo "$PREFIX"
+}
+
 main() {
-  install_missing_packages
   local cache_root=${VELKOR_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velkorpc-windows}
-  PREFIX="$cache_root/wxmsw-$WX_VERSION-gcc$(gcc_version)-posix"
-  if [[ -x $PREFIX/bin/wx-config && -f $PREFIX/.complete ]]; then
-    log "cached: $PREFIX"
-    echo "$PREFIX"
-    return 0
+  if [[ ${1:-} == --cached ]]; then
+    command -v "$CXX_POSIX" >/dev/null || return 1
+    PREFIX="$cache_root/wxmsw-$WX_VERSION-gcc$(gcc_version)-posix"
+    cached_prefix
+    return
   fi
+  install_missing_packages
+  PREFIX="$cache_root/wxmsw-$WX_VERSION-gcc$(gcc_version)-posix"
+  cached_prefix && return 0
   ensure_source_entries
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/wxmsw-build.XXXXXX")
   trap 'rm -rf "$WORK"' EXIT

@@ -9,7 +9,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/build-windows.sh
+# The desktop program too where its wxMSW is built already (its first build
+# takes half an hour of a 2-core machine), or where VELKOR_WINDOWS_GUI=1
+# asks for it.
+gui=()
+if [ "${VELKOR_WINDOWS_GUI:-}" = 1 ] || bash scripts/build-wxmsw.sh --cached >/dev/null 2>&1; then
+  gui=(--gui)
+else
+  echo "test-windows: wxMSW is not built on this machine: VelkorPC.exe and its smoke test are left out" \
+    "(VELKOR_WINDOWS_GUI=1 builds them)" >&2
+fi
+bash scripts/build-windows.sh "${gui[@]}"
 
 export WINEPREFIX="${VELKOR_WINEPREFIX:-$PWD/build-windows/wine-prefix}"
 export WINEDEBUG=-all
@@ -42,6 +52,6 @@ bash scripts/compare-windows.sh build/cli/velkor build-windows/cli/velkor.exe
 bash scripts/test-windows-serial.sh build build-windows
 
 # The desktop program, on a virtual display of its own.
-if [ -f build-windows/ui/VelkorPC.exe ]; then
+if [ ${#gui[@]} -gt 0 ]; then
   bash scripts/smoke-windows-gui.sh
 fi

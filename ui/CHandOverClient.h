@@ -13,9 +13,9 @@
 
 class CHandOverClient {
  public:
-  // Asks the IPC server at the local socket `socketPath` to execute `data`
-  // under `topic`. True when the server took it; false when there is no
+  // Asks the IPC server at `address` (a local socket under GTK, a DDE service
+  // on Windows) to execute `data` under `topic`. True when the server took it; false when there is no
   // server, it refused the topic, or it did not answer within `seconds`
   // (the connection is dropped then, and the server gets nothing to do).
-  static bool Execute(const wxString& socketPath, const wxString& topic, const std::string& data, long seconds);
+  static bool Execute(const wxString& address, const wxString& topic, const std::string& data, long seconds);
 };

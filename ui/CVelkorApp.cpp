@@ -19,6 +19,7 @@
 #include "link/SerialPort.h"
 #include "ui/CFileName.h"
 #include "ui/CMainFrame.h"
+#include "ui/CShellRegistration.h"
 #include "ui/CSingleInstance.h"
 #include "ui/CSplashWnd.h"
 #include "ui/CToolkit.h"
@@ -138,6 +139,7 @@ bool CVelkorApp::OnInit() {
   if (const std::optional<std::string> problem = velkor::ConfigProblem())
     wxMessageBox(wxString::FromUTF8(*problem), "VelkorPC", wxOK);
   m_pInstance->Serve([this](const wxString& path) { OpenHandedFile(path); });
+  CShellRegistration::RegisterDocumentType();
   return true;
 }
 
