@@ -1,27 +1,14 @@
 #include <windows.h>
-#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
 
 #include "cli/Terminal.h"
-#include "common/Win32Text.h"
 
-// The console on Windows. The arguments come from the wide command line,
-// since argv holds them in the ANSI code page, which loses every character
-// it lacks (a Chinese file name on a Western system). Output is the bytes
-// the program writes, as on Linux: UTF-8 text with "\n" line ends; at a
-// console the console is told to read UTF-8.
+// The console on Windows. Output is the bytes the program writes, as on
+// Linux: UTF-8 text with "\n" line ends; at a console the console is told to
+// read UTF-8.
 namespace velkor::cli {
-
-std::vector<std::string> CommandLineArguments(int, char**) {
-  int count = 0;
-  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> arguments;
-  for (int i = 1; words && i < count; ++i) arguments.push_back(Utf8FromWide(words[i]));
-  LocalFree(words);
-  return arguments;
-}
 
 bool IsTerminal(std::FILE* stream) {
   DWORD mode = 0;

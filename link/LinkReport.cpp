@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "common/Messages.h"
+#include "common/Utf8Path.h"
 #include "compiler/ObjectFile.h"
 #include "link/ParamDownload.h"
 #include "files/ScreenData.h"
@@ -41,7 +42,7 @@ std::string ScreenName(const DownloadTarget& target) {
 }
 
 int ProgramBlocks(const std::string& path) {
-  std::ifstream file(path, std::ios::in | std::ios::binary);
+  std::ifstream file(Utf8Path(path), std::ios::in | std::ios::binary);
   file.seekg(0, std::ios::end);
   const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : 0;
   if (size < static_cast<std::streamoff>(OBJ_HEADER_SIZE)) return 0;
@@ -50,7 +51,7 @@ int ProgramBlocks(const std::string& path) {
 
 // Every line after the header holds one register.
 int ParamBlocks(const std::string& path) {
-  std::ifstream file(path, std::ios::in | std::ios::binary);
+  std::ifstream file(Utf8Path(path), std::ios::in | std::ios::binary);
   std::string line;
   if (!std::getline(file, line)) return 0;
   int registers = 0;

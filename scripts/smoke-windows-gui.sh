@@ -73,13 +73,6 @@ keys_to() {
   xdotool key --delay 120 "$@"
 }
 
-type_into() {
-  local id
-  id="$(window_id "$1")"
-  xdotool windowfocus --sync "$id"
-  xdotool type --delay 20 "$2"
-}
-
 snap() {
   [ -n "$screens" ] || return 0
   sleep 1  # painted
@@ -124,7 +117,7 @@ map_com1() {
   wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$1" /f >/dev/null
   wineserver -k || true
   wineserver -w || true
-  wineserver -p
+  wineserver -p 2>>"$work/wineserver.log"
 }
 
 cleanup() {
@@ -155,7 +148,10 @@ xvfb_pid=$!
 export DISPLAY=":$display"
 wait_until xdpyinfo
 wineboot -i >/dev/null 2>&1
-wineserver -p
+# wineboot leaves its server up for a few seconds, and a server still up
+# refuses to be made persistent: wait for it to go first.
+wineserver -w
+wineserver -p 2>>"$work/wineserver.log"
 link_fonts
 
 "$linux_build/sim/velkor-sim" --store "$work/store" --log "$work/line.log" >"$work/sim.out" &
@@ -178,19 +174,37 @@ window_id "$main" >/dev/null
 sleep 2.5  # the start-up picture goes after 2000 ms
 snap main
 
-# Compile: F8, the object's path into the target box, then 程序编译.
+# With --screens, the dialogs besides the workflow's, each opened from its
+# menu and closed with Escape (or $close_key).
+photograph() {
+  [ -n "$screens" ] || return 0
+  local name="$1" title="$2"
+  shift 2
+  keys_to "$main" "$@"
+  window_id "$title" >/dev/null
+  snap "$name"
+  keys_to "$title" "${close_key:-Escape}"
+  wait_until window_gone "$title"
+}
+photograph serial-settings 串行口参数设置 alt+l Return
+photograph register-settings 寄存器设置 alt+t Down Down Return
+photograph about '关于 VelkorPC' alt+h Return
+close_key=alt+F4 photograph instructions 指令参考 alt+h Down Return
+photograph open-chooser 打开 ctrl+o
+
+# Compile: F8, then 程序编译 (the default button) on the target it proposes,
+# the object file beside the program.
+object="$folder/blink.qzo"
 keys_to "$main" F8
 window_id 程序编译 >/dev/null
 snap compile
-keys_to 程序编译 Home shift+End BackSpace
-type_into 程序编译 "$(windows_path "$work/blink.qzo")"
-keys_to 程序编译 Tab Tab space
-wait_until test -s "$work/blink.qzo"
+keys_to 程序编译 Return
+wait_until test -s "$object"
 window_id VelkorPC >/dev/null
 snap compile-message
 keys_to VelkorPC Return
 wait_until window_gone VelkorPC
-cmp "$work/expected.qzo" "$work/blink.qzo" || fail "the object file differs from the Linux velkor's"
+cmp "$work/expected.qzo" "$object" || fail "the object file differs from the Linux velkor's"
 
 # Connect: the controller session menu's second item.
 keys_to "$main" alt+l Down Return
@@ -199,35 +213,28 @@ sleep 1  # the view's 500 ms link timer takes the answer in
 
 # Download the program as number 1.
 keys_to "$main" alt+l Down Down Return
-keys_to 下载程序 Home shift+End BackSpace
-type_into 下载程序 "$(windows_path "$work/blink.qzo")"
+window_id 下载程序 >/dev/null
 snap download-program
-keys_to 下载程序 Tab Tab Tab space
+keys_to 下载程序 Return
 wait_until test -s "$work/store/program-001.bin"
-window_id VelkorPC >/dev/null
-snap download-message
-tail -c +21 "$work/blink.qzo" | cmp - "$work/store/program-001.bin" ||
-  fail "the simulator stored other bytes than the program's"
-keys_to VelkorPC Return
+sleep 1  # the status bar's summary of the download
+snap download-done
+# The controller reads 16-byte blocks into one buffer: a short last block
+# leaves the rest of the block before it there, and the simulator keeps it.
+tail -c +21 "$object" >"$work/body.bin"
+short=$(($(stat -c %s "$work/body.bin") % 16))
+{
+  cat "$work/body.bin"
+  [ "$short" -eq 0 ] || tail -c 16 "$work/body.bin" | head -c $((16 - short))
+} | cmp - "$work/store/program-001.bin" || fail "the simulator stored other bytes than the program's"
 
+# The other downloads' dialogs, which ask for a connected controller. Wine
+# gives the keyboard back to no window when the progress window goes: a click
+# into the text, as a user's, brings it back.
 if [ -n "$screens" ]; then
-  # The other dialogs, each opened from its menu and closed with Escape.
-  photograph() {
-    local name="$1" title="$2"
-    shift 2
-    keys_to "$main" "$@"
-    window_id "$title" >/dev/null
-    snap "$name"
-    keys_to "$title" Escape
-    wait_until window_gone "$title"
-  }
-  photograph serial-settings 串行口参数设置 alt+l Return
-  photograph download-params 下载参数 alt+l Down Down Down Return
-  photograph download-screen 下载液晶画面 alt+l Down Down Down Down Return
-  photograph register-settings 寄存器设置 alt+t Down Return
-  photograph about '关于 VelkorPC' alt+h Return
-  photograph cut-file 载入文件 alt+f Down Down Down Down Return
-  photograph open-chooser 打开 ctrl+o
+  xdotool mousemove --window "$(window_id "$main")" 400 300 click 1
 fi
+photograph download-params 下载参数 alt+l Down Down Down Return
+photograph download-screen 下载液晶画面 alt+l Down Down Down Down Return
 
 echo "smoke-windows-gui: passed in $((SECONDS - started)) s" >&2

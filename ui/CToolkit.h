@@ -5,6 +5,9 @@
 // wx's native windows already do, and most of these leave them be.
 
 #include <functional>
+#include <string>
+
+#include <wx/string.h>
 
 class wxMenuItem;
 class wxTopLevelWindow;
@@ -18,6 +21,10 @@ class CToolkit {
   // GTK), from the wide-character command line on Windows, where `argv` is
   // in the ANSI code page and loses any character outside it.
   static int RunProgram(int& argc, char** argv);
+  // An argument of the command line (CommandLineArguments' bytes) as the
+  // toolkit's own argv holds it: converted in the locale under GTK, empty
+  // where it cannot be; the UTF-8 of the wide command line on Windows.
+  static wxString ArgumentText(const std::string& bytes);
   // Called before the toolkit starts, in the application's constructor.
   static void PrepareStart();
   // `window` is a start-up picture: kept above the frame that opens after it.

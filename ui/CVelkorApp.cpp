@@ -103,10 +103,10 @@ std::vector<std::string>& ArgumentBytes() {
   return arguments;
 }
 
-// Whether the toolkit could make text of `bytes` in this locale; it drops
-// an argument it cannot.
-bool ConvertibleInLocale(const std::string& bytes) {
-  return bytes.empty() || wxConvLocal.cMB2WC(bytes.c_str()).length() > 0;
+// Whether the toolkit could make text of `bytes`; it drops an argument it
+// cannot.
+bool ConvertibleByToolkit(const std::string& bytes) {
+  return bytes.empty() || !CToolkit::ArgumentText(bytes).empty();
 }
 
 }  // namespace
@@ -192,9 +192,9 @@ std::vector<std::string> CVelkorApp::ArgumentsLeft() const {
   }
   int next = 1;
   for (const std::string& bytes : ArgumentBytes()) {
-    const bool kept = next < argc && argv[next] == wxString(bytes.c_str(), wxConvLocal);
+    const bool kept = next < argc && argv[next] == CToolkit::ArgumentText(bytes);
     if (kept) ++next;
-    if (kept || !ConvertibleInLocale(bytes)) left.push_back(bytes);
+    if (kept || !ConvertibleByToolkit(bytes)) left.push_back(bytes);
   }
   return left;
 }

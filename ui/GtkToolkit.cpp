@@ -5,11 +5,14 @@
 #include <gtk/gtk.h>
 
 #include <wx/init.h>
+#include <wx/strconv.h>
 #include <wx/menuitem.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
 int CToolkit::RunProgram(int& argc, char** argv) { return wxEntry(argc, argv); }
+
+wxString CToolkit::ArgumentText(const std::string& bytes) { return wxString(bytes.c_str(), wxConvLocal); }
 
 void CToolkit::PrepareStart() {
   // Nothing here draws with OpenGL, yet GDK would load the GL driver at

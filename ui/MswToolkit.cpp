@@ -9,6 +9,8 @@
 
 int CToolkit::RunProgram(int&, char**) { return wxEntry(); }
 
+wxString CToolkit::ArgumentText(const std::string& bytes) { return wxString::FromUTF8(bytes); }
+
 void CToolkit::PrepareStart() {}
 
 void CToolkit::MarkAsSplash(wxTopLevelWindow*) {}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Arguments.h"
 #include "ui/CToolkit.h"
 #include "ui/CVelkorApp.h"
 
@@ -11,7 +12,7 @@ wxIMPLEMENT_APP_NO_MAIN(CVelkorApp);
 
 int main(int argc, char** argv) {
   constexpr int EXIT_BAD_ARGUMENTS = 2;
-  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::vector<std::string> arguments = velkor::CommandLineArguments(argc, argv);
   const StartOptions options = CVelkorApp::ParseArguments(arguments);
   if (!options.error.empty()) {
     std::fprintf(stderr, "%s\n%s", options.error.c_str(), CVelkorApp::Usage());
