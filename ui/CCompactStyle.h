@@ -15,6 +15,11 @@ class CCompactStyle {
   static void Apply(wxWindow* control);
   // The compact style for every single-line text box inside `dialog`.
   static void ApplyToTextBoxes(wxWindow* dialog);
+  // Every drop-down list inside `dialog` as high as its text needs. Windows
+  // draws a list's closed field within the height it is given, and the 12
+  // dialog units of the layout are less than a Chinese font needs there; GTK
+  // sizes the field itself, so there it stays as laid out.
+  static void FitDropDowns(wxWindow* dialog);
   // A progress bar drawn over its whole height, not as the theme's thin line.
   static void FillWithBar(wxWindow* bar);
 };

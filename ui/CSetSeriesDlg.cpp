@@ -1,4 +1,6 @@
 #include "ui/CSetSeriesDlg.h"
+
+#include "ui/CCompactStyle.h"
 #include "ui/CVelkorApp.h"
 
 #include <cstdlib>
@@ -25,6 +27,7 @@ int CSetSeriesDlg::DoModal(wxWindow* parent) {
   wxDialog dialog;
   if (!CVelkorApp::Dialogs().LoadDialog(&dialog, parent, "IDD_SET_SERIES")) return wxID_CANCEL;
   dialog.SetClientSize(dialog.ConvertDialogToPixels(SET_SERIES_DLG_SIZE));
+  CCompactStyle::FitDropDowns(&dialog);
   dialog.CentreOnParent();
   dialog.Bind(wxEVT_BUTTON, &CSetSeriesDlg::OnConfirm, this, wxID_OK);
   dialog.Bind(wxEVT_BUTTON, &CSetSeriesDlg::OnRescan, this, XRCID("IDC_RESCAN"));

@@ -25,6 +25,9 @@ class CToolkit {
   // toolkit's own argv holds it: converted in the locale under GTK, empty
   // where it cannot be; the UTF-8 of the wide command line on Windows.
   static wxString ArgumentText(const std::string& bytes);
+  // The About box's line naming this edition, e.g. "Linux 版，基于 wxWidgets
+  // 3.2 (GTK 3)".
+  static const char* EditionText();
   // Called before the toolkit starts, in the application's constructor.
   static void PrepareStart();
   // `window` is a start-up picture: kept above the frame that opens after it.

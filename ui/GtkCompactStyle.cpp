@@ -40,3 +40,5 @@ void CCompactStyle::FillWithBar(wxWindow* bar) {
   AddProvider(bar, provider);
   g_object_unref(provider);
 }
+
+void CCompactStyle::FitDropDowns(wxWindow*) {}

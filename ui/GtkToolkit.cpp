@@ -14,6 +14,8 @@ int CToolkit::RunProgram(int& argc, char** argv) { return wxEntry(argc, argv); }
 
 wxString CToolkit::ArgumentText(const std::string& bytes) { return wxString(bytes.c_str(), wxConvLocal); }
 
+const char* CToolkit::EditionText() { return "Linux 版，基于 wxWidgets 3.2 (GTK 3)"; }
+
 void CToolkit::PrepareStart() {
   // Nothing here draws with OpenGL, yet GDK would load the GL driver at
   // start (with a software driver some 40 MB of resident memory). A user's

@@ -11,6 +11,8 @@ int CToolkit::RunProgram(int&, char**) { return wxEntry(); }
 
 wxString CToolkit::ArgumentText(const std::string& bytes) { return wxString::FromUTF8(bytes); }
 
+const char* CToolkit::EditionText() { return "Windows 版，基于 wxWidgets 3.2"; }
+
 void CToolkit::PrepareStart() {}
 
 void CToolkit::MarkAsSplash(wxTopLevelWindow*) {}
