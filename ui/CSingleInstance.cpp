@@ -80,10 +80,11 @@ bool CSingleInstance::Claim() {
 // The server removes its socket file as it goes.
 CSingleInstance::~CSingleInstance() = default;
 
+// The socket itself tells whether one serves: without it nobody does, and
+// one left by a VelkorPC that was killed refuses the connection at once.
+// The lock is not asked, as taking it would make every start wait for it.
 bool CSingleInstance::HandOver(const wxString& path) {
-  // Without a socket nobody serves: no need for the lock to tell.
   if (m_strSocket.empty() || !wxFileName::Exists(m_strSocket)) return false;
-  if (!Claim() || !m_checker.IsAnotherRunning()) return false;
   wxString absolute;
   if (!path.empty()) {
     wxFileName file(path);

@@ -21,9 +21,8 @@ class CSingleInstance {
   // The lock and the socket live in $XDG_RUNTIME_DIR (else the home folder),
   // named after the display, so each user and display has its own. Without
   // either (no runtime folder, home missing or read-only) each start runs
-  // alone, quietly. The lock is taken when first needed (HandOver finding a
-  // socket, or Serve): wx writes it through to the disk, a wait a start that
-  // has nobody to hand over to need not make before its window shows.
+  // alone, quietly. The lock is taken by Serve alone: wx writes it through
+  // to the disk, a wait the window need not make before it shows.
   CSingleInstance();
   ~CSingleInstance();
   CSingleInstance(const CSingleInstance&) = delete;

@@ -213,5 +213,45 @@ TEST(StartOptionsTest, AStoppedVelkorPcIsGivenUpOnAndTheFileOpensInTheNewStart) 
   first.Wait();
 }
 
+// A VelkorPC that was killed leaves its socket behind. The next start must
+// neither be held up by it nor be kept from serving: a file started after it
+// opens in its window.
+TEST(StartOptionsTest, TheSocketOfAKilledVelkorPcIsTakenOverByTheNextStart) {
+  if (!HaveXdoTool()) GTEST_SKIP() << "xdotool is missing (scripts/install-deps.sh)";
+  TempDir dir;
+  const std::string file = dir.File("handed.qzc");
+  WriteFileBytes(file, "END\r\n");
+  const std::map<std::string, std::string> env = {
+      {"XDG_RUNTIME_DIR", dir.path()}, {"XDG_CONFIG_HOME", dir.File("config")}, {"XDG_DATA_HOME", dir.File("data")}};
+  // The socket's file: its inode, 0 while there is none.
+  auto socketInode = [&]() -> ino_t {
+    for (const std::string& name : FolderNames(dir.path())) {
+      struct stat info {};
+      if (name.ends_with(".socket") && ::stat(dir.File(name).c_str(), &info) == 0) return info.st_ino;
+    }
+    return 0;
+  };
+  {
+    BackgroundProgram killed(PROGRAM, {"-Embedding"}, dir.File("killed.err"), env);
+    ASSERT_TRUE(PumpUntil([&] { return socketInode() != 0; }, 20000)) << ReadFileBytes(dir.File("killed.err"));
+    killed.Signal(SIGKILL);
+    killed.Wait();
+  }
+  const ino_t left = socketInode();
+  ASSERT_NE(left, 0u);
+
+  BackgroundProgram next(PROGRAM, {"-Embedding"}, dir.File("next.err"), env);
+  ASSERT_TRUE(PumpUntil([] { return !WindowsTitled("无标题 - VelkorPC").empty(); }, 20000))
+      << ReadFileBytes(dir.File("next.err"));
+  // Serving replaces the socket, once the window is drawn.
+  ASSERT_TRUE(PumpUntil([&] { return socketInode() != 0 && socketInode() != left; }, 20000))
+      << ReadFileBytes(dir.File("next.err"));
+  const ProgramResult handing = RunProgram(PROGRAM, {"-Embedding", file}, env, 30);
+  EXPECT_EQ(handing.exitCode, 0) << handing.err;
+  EXPECT_TRUE(PumpUntil([] { return !WindowsTitled("handed.qzc - VelkorPC").empty(); }, 20000));
+  next.Signal(SIGTERM);
+  next.Wait();
+}
+
 }  // namespace
 }  // namespace velkor::test
