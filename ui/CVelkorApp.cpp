@@ -210,10 +210,12 @@ bool CVelkorApp::Start(const wxArrayString& arguments) {
   UseChineseTexts();
   LoadPictureHandlers();
 
+  CToolkit::DeferInputMethods();
   m_pMainFrame = new CMainFrame();
   const bool started = fileName.empty() ? m_pMainFrame->NewDocument()
                                         : m_pMainFrame->OpenDocumentFile(fileName);
   if (!started) {
+    CToolkit::OpenInputMethods();
     m_pMainFrame->Destroy();
     m_pMainFrame = nullptr;
     return false;
@@ -226,7 +228,10 @@ bool CVelkorApp::Start(const wxArrayString& arguments) {
   // manager keeps an owned window above its owner.
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->Raise();
   m_pMainFrame->Update();
-  CallAfter([] { UseToolkitCatalog(); });
+  CallAfter([] {
+    CToolkit::OpenInputMethods();
+    UseToolkitCatalog();
+  });
   return true;
 }
 
