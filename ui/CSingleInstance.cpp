@@ -62,22 +62,30 @@ class COpenServer : public wxServer {
 
 }  // namespace
 
-CSingleInstance::CSingleInstance() {
-  const wxString folder = InstanceFolder();
+CSingleInstance::CSingleInstance() : m_strFolder(InstanceFolder()), m_strName("VelkorPC-" + DisplayTag()) {
+  if (!m_strFolder.empty()) m_strSocket = m_strFolder + "/" + m_strName + ".socket";
+}
+
+bool CSingleInstance::Claim() {
+  if (m_bClaimed) return m_bChecking;
+  m_bClaimed = true;
   // Without a folder for the lock this start simply runs alone: nothing to
   // tell the user, least of all wx's own English box about the lock file.
-  if (folder.empty()) return;
-  const wxString name = "VelkorPC-" + DisplayTag();
+  if (m_strFolder.empty()) return false;
   wxLogNull quiet;
-  m_bChecking = m_checker.Create(name + ".lock", folder);
-  m_strSocket = folder + "/" + name + ".socket";
+  m_bChecking = m_checker.Create(m_strName + ".lock", m_strFolder);
+  return m_bChecking;
 }
 
 // The server removes its socket file as it goes.
 CSingleInstance::~CSingleInstance() = default;
 
+// The server itself tells whether one serves: without its socket (or DDE
+// service) nobody does, and one left by a VelkorPC that was killed refuses
+// the connection at once. The lock is not asked, as taking it would make
+// every start wait for it.
 bool CSingleInstance::HandOver(const wxString& path) {
-  if (!m_bChecking || !m_checker.IsAnotherRunning()) return false;
+  if (m_strSocket.empty()) return false;
   wxString absolute;
   if (!path.empty()) {
     wxFileName file(path);
@@ -88,7 +96,7 @@ bool CSingleInstance::HandOver(const wxString& path) {
 }
 
 bool CSingleInstance::Serve(Opener opener) {
-  if (m_pServer || !m_bChecking || m_checker.IsAnotherRunning()) return false;
+  if (m_pServer || !Claim() || m_checker.IsAnotherRunning()) return false;
   auto server = std::make_unique<COpenServer>(std::move(opener));
   if (!server->Create(m_strSocket)) return false;
   m_pServer = std::move(server);

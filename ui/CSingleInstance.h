@@ -21,7 +21,8 @@ class CSingleInstance {
   // The lock and the socket live in $XDG_RUNTIME_DIR (else the home folder),
   // named after the display, so each user and display has its own. Without
   // either (no runtime folder, home missing or read-only) each start runs
-  // alone, quietly.
+  // alone, quietly. The lock is taken by Serve alone: wx writes it through
+  // to the disk, a wait the window need not make before it shows.
   CSingleInstance();
   ~CSingleInstance();
   CSingleInstance(const CSingleInstance&) = delete;
@@ -45,8 +46,15 @@ class CSingleInstance {
   const wxString& SocketPath() const { return m_strSocket; }
 
  private:
+  // Takes the lock once; true when it could be made and other starts can
+  // be seen.
+  bool Claim();
+
   wxSingleInstanceChecker m_checker;
+  bool m_bClaimed = false;   // Claim() ran
   bool m_bChecking = false;  // the lock could be made: other starts can be seen
+  wxString m_strFolder;      // empty: no place for the lock, each start runs alone
+  wxString m_strName;
   wxString m_strSocket;
   std::unique_ptr<wxServerBase> m_pServer;
 };

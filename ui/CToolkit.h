@@ -47,4 +47,10 @@ class CToolkit {
   // The name by which a screen reader announces `window`, a control that
   // draws its text itself.
   static void NameForScreenReaders(wxWindow* window, const char* name);
+  // Windows realised between these two calls open the system's input
+  // method only when they first take input; OpenInputMethods lets them open
+  // it as they always do. For the main window's first drawing, which takes
+  // no input.
+  static void DeferInputMethods();
+  static void OpenInputMethods();
 };

@@ -138,7 +138,10 @@ bool CVelkorApp::OnInit() {
   // not in force, and COMn means /dev/ttyS<n-1>.
   if (const std::optional<std::string> problem = velkor::ConfigProblem())
     wxMessageBox(wxString::FromUTF8(*problem), "VelkorPC", wxOK);
-  m_pInstance->Serve([this](const wxString& path) { OpenHandedFile(path); });
+  // Serving takes the lock, a file written through to the disk: the window
+  // is drawn first. A start meanwhile finds no socket and runs alone, as it
+  // did when it found the lock but no socket yet.
+  CallAfter([this] { m_pInstance->Serve([this](const wxString& path) { OpenHandedFile(path); }); });
   CShellRegistration::RegisterDocumentType();
   return true;
 }
@@ -209,10 +212,12 @@ bool CVelkorApp::Start(const wxArrayString& arguments) {
   UseChineseTexts();
   LoadPictureHandlers();
 
+  CToolkit::DeferInputMethods();
   m_pMainFrame = new CMainFrame();
   const bool started = fileName.empty() ? m_pMainFrame->NewDocument()
                                         : m_pMainFrame->OpenDocumentFile(fileName);
   if (!started) {
+    CToolkit::OpenInputMethods();
     m_pMainFrame->Destroy();
     m_pMainFrame = nullptr;
     return false;
@@ -225,7 +230,10 @@ bool CVelkorApp::Start(const wxArrayString& arguments) {
   // manager keeps an owned window above its owner.
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->Raise();
   m_pMainFrame->Update();
-  CallAfter([] { Dialogs(); });
+  CallAfter([] {
+    CToolkit::OpenInputMethods();
+    UseToolkitCatalog();
+  });
   return true;
 }
 
@@ -246,15 +254,22 @@ void CVelkorApp::LoadPictureHandlers() {
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
 }
 
+void CVelkorApp::UseToolkitCatalog() {
+  static bool added = false;
+  if (added) return;
+  added = true;
+  if (wxTranslations* translations = wxTranslations::Get()) {
+    wxLogNull quiet;
+    translations->AddStdCatalog();
+  }
+}
+
 wxXmlResource& CVelkorApp::Dialogs() {
   static bool loaded = false;
   wxXmlResource& resources = *wxXmlResource::Get();
   if (loaded) return resources;
   loaded = true;
-  if (wxTranslations* translations = wxTranslations::Get()) {
-    wxLogNull quiet;
-    translations->AddStdCatalog();
-  }
+  UseToolkitCatalog();
   resources.InitAllHandlers();
   // The dialogs, one resource file per group of them.
   for (const char* name : {"VelkorPC.xrc", "ControllerLink.xrc", "Registers.xrc"}) {

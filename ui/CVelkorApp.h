@@ -70,9 +70,13 @@ class CVelkorApp : public wxApp {
   // (<build>/share/velkorpc). Empty when neither has it.
   static wxString ResourcePath(const wxString& name);
 
-  // The dialog templates, with wx's own texts in Chinese (its stock button
-  // labels, its generic dialogs). Read at the first dialog or once the main
-  // window is drawn, whichever comes first: the window does not wait for them.
+  // wx's own texts in Chinese (its stock button labels, its message boxes,
+  // its generic dialogs): its catalog, added once the main window is drawn
+  // or at the first dialog, whichever comes first. The window does not wait
+  // for it, and a message box can come without any dialog.
+  static void UseToolkitCatalog();
+  // The dialog templates, with the catalog above. Read at the first dialog
+  // that needs them: a run without a dialog never holds them.
   static wxXmlResource& Dialogs();
 
  private:

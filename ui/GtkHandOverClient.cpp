@@ -1,6 +1,7 @@
 #include "ui/CHandOverClient.h"
 
 #include <wx/datstrm.h>
+#include <wx/filename.h>
 #include <wx/ipcbase.h>
 #include <wx/sckaddr.h>
 #include <wx/sckstrm.h>
@@ -16,15 +17,17 @@ constexpr wxUint8 IPC_DISCONNECT = 11;
 
 }  // namespace
 
-bool CHandOverClient::Execute(const wxString& socketPath, const wxString& topic, const std::string& data,
+bool CHandOverClient::Execute(const wxString& address, const wxString& topic, const std::string& data,
                               long seconds) {
+  // No socket file, nobody serving: not even the socket layer is started.
+  if (!wxFileName::Exists(address)) return false;
   // Not wxSOCKET_BLOCK: a blocking socket waits in the system call with no
   // time-out at all. Without it every wait is bounded by the time-out.
   wxSocketClient socket(wxSOCKET_WAITALL);
   socket.SetTimeout(seconds);
-  wxUNIXaddress address;
-  address.Filename(socketPath);
-  if (!socket.Connect(address, true)) return false;
+  wxUNIXaddress server;
+  server.Filename(address);
+  if (!socket.Connect(server, true)) return false;
 
   wxSocketOutputStream output(socket);
   wxSocketInputStream input(socket);

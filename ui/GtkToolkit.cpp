@@ -100,3 +100,34 @@ void CToolkit::NameForScreenReaders(wxWindow* window, const char* name) {
     atk_object_set_role(accessible, ATK_ROLE_TEXT);
   }
 }
+
+namespace {
+// Whether DeferInputMethods put its own choice in the settings.
+bool g_bInputMethodsDeferred = false;
+}  // namespace
+
+void CToolkit::DeferInputMethods() {
+  // Under a Chinese, Japanese or Korean locale GTK's choice is XIM, and
+  // opening it reads the locale's whole compose table before the window can
+  // be drawn. The simple input method stands in until OpenInputMethods,
+  // where nobody chose one (GTK_IM_MODULE, the desktop's setting): those
+  // choices stay untouched.
+  if (g_bInputMethodsDeferred || g_getenv("GTK_IM_MODULE") != nullptr) return;
+  GtkSettings* settings = gtk_settings_get_default();
+  if (settings == nullptr) return;
+  gchar* chosen = nullptr;
+  g_object_get(settings, "gtk-im-module", &chosen, nullptr);
+  const bool nobodyChose = chosen == nullptr || *chosen == '\0';
+  g_free(chosen);
+  if (!nobodyChose) return;
+  g_object_set(settings, "gtk-im-module", "gtk-im-context-simple", nullptr);
+  g_bInputMethodsDeferred = true;
+}
+
+void CToolkit::OpenInputMethods() {
+  if (!g_bInputMethodsDeferred) return;
+  g_bInputMethodsDeferred = false;
+  // Back to the session's value: every input context takes GTK's own choice
+  // again at its next use.
+  gtk_settings_reset_property(gtk_settings_get_default(), "gtk-im-module");
+}

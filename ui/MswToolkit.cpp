@@ -29,3 +29,7 @@ void CToolkit::DropStockShortcuts(wxMenuItem*) {}
 // which for the styled text control is the program text itself; another name
 // would need an accessibility object of our own.
 void CToolkit::NameForScreenReaders(wxWindow*, const char*) {}
+
+void CToolkit::DeferInputMethods() {}
+
+void CToolkit::OpenInputMethods() {}

@@ -301,5 +301,40 @@ TEST_F(AppearanceTest, EditorTextKeepsAMarginFromTheLeftEdge) {
   EXPECT_GE(View()->GetMarginLeft(), 3);
 }
 
+// The input method a context takes at its next use, for `window`.
+std::string InputMethodOf(GtkIMContext* context, GdkWindow* window) {
+  gtk_im_context_set_client_window(context, window);
+  gtk_im_context_focus_in(context);
+  gtk_im_context_focus_out(context);
+  const char* id = gtk_im_multicontext_get_context_id(GTK_IM_MULTICONTEXT(context));
+  return id == nullptr ? std::string() : id;
+}
+
+// The main window opens its first drawing without the input method, which
+// for a Chinese locale means reading a whole compose table; once drawn, the
+// editor takes the one GTK chooses, as any new input context does, and the
+// toolkit's setting is the session's again.
+TEST_F(AppearanceTest, OnceDrawnTheEditorTakesTheInputMethodGtkChooses) {
+  GtkSettings* settings = gtk_settings_get_default();
+  auto setting = [settings] {
+    gchar* module = nullptr;
+    g_object_get(settings, "gtk-im-module", &module, nullptr);
+    const std::string value = module == nullptr ? std::string() : module;
+    g_free(module);
+    return value;
+  };
+  const std::string before = setting();
+  ASSERT_NE(Start({"-Embedding"}), nullptr);
+  EXPECT_EQ(setting(), before);
+  GdkWindow* window = gtk_widget_get_window(View()->GetHandle());
+  ASSERT_NE(window, nullptr);
+  GtkIMContext* fresh = gtk_im_multicontext_new();
+  const std::string chosen = InputMethodOf(fresh, window);
+  gtk_im_context_set_client_window(fresh, nullptr);
+  g_object_unref(fresh);
+  EXPECT_FALSE(chosen.empty());
+  EXPECT_EQ(InputMethodOf(View()->m_imContext, window), chosen);
+}
+
 }  // namespace
 }  // namespace velkor::test

@@ -2,7 +2,9 @@
 // file to a VelkorPC that already runs (one per user and display).
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <wx/log.h>
 
@@ -211,6 +213,56 @@ TEST(StartOptionsTest, AStoppedVelkorPcIsGivenUpOnAndTheFileOpensInTheNewStart) 
   first.Signal(SIGCONT);
   first.Signal(SIGTERM);
   first.Wait();
+}
+
+// A VelkorPC that was killed leaves its socket behind. The next start must
+// neither be held up by it nor be kept from serving: a file started after it
+// opens in its window.
+TEST(StartOptionsTest, TheSocketOfAKilledVelkorPcIsTakenOverByTheNextStart) {
+  if (!HaveXdoTool()) GTEST_SKIP() << "xdotool is missing (scripts/install-deps.sh)";
+  TempDir dir;
+  const std::string file = dir.File("handed.qzc");
+  WriteFileBytes(file, "END\r\n");
+  const std::map<std::string, std::string> env = {
+      {"XDG_RUNTIME_DIR", dir.path()}, {"XDG_CONFIG_HOME", dir.File("config")}, {"XDG_DATA_HOME", dir.File("data")}};
+  // The socket's path, empty while there is none.
+  auto socketPath = [&]() -> std::string {
+    for (const std::string& name : FolderNames(dir.path())) {
+      if (name.ends_with(".socket")) return dir.File(name);
+    }
+    return {};
+  };
+  // Whether a server takes connections there.
+  auto served = [&] {
+    const std::string path = socketPath();
+    sockaddr_un address{};
+    if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, path.size());
+    const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool connected = ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(client);
+    return connected;
+  };
+  {
+    BackgroundProgram killed(PROGRAM, {"-Embedding"}, dir.File("killed.err"), env);
+    ASSERT_TRUE(PumpUntil(served, 20000)) << ReadFileBytes(dir.File("killed.err"));
+    killed.Signal(SIGKILL);
+    killed.Wait();
+  }
+  ASSERT_FALSE(socketPath().empty());
+  ASSERT_FALSE(served());
+
+  BackgroundProgram next(PROGRAM, {"-Embedding"}, dir.File("next.err"), env);
+  ASSERT_TRUE(PumpUntil([] { return !WindowsTitled("无标题 - VelkorPC").empty(); }, 20000))
+      << ReadFileBytes(dir.File("next.err"));
+  // It serves once its window is drawn.
+  ASSERT_TRUE(PumpUntil(served, 20000)) << ReadFileBytes(dir.File("next.err"));
+  const ProgramResult handing = RunProgram(PROGRAM, {"-Embedding", file}, env, 30);
+  EXPECT_EQ(handing.exitCode, 0) << handing.err;
+  EXPECT_TRUE(PumpUntil([] { return !WindowsTitled("handed.qzc - VelkorPC").empty(); }, 20000));
+  next.Signal(SIGTERM);
+  next.Wait();
 }
 
 }  // namespace
