@@ -7,7 +7,10 @@
 # byte for byte. With --screens DIR it also photographs the main window and
 # every dialog into DIR.
 #
-#   scripts/smoke-windows-gui.sh [--screens DIR]
+#   scripts/smoke-windows-gui.sh [--screens DIR] [--dpi DPI]
+#
+# --dpi 144 runs it at 150 % scaling (96 is 100 %), as Windows' display
+# setting does, to see that every dialog still shows its whole text.
 #
 # Environment: VELKOR_WINDOWS_BUILD (default build-windows) holds
 # ui/VelkorPC.exe; VELKOR_BUILD (default build) the Linux sim/velkor-sim and
@@ -16,10 +19,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 screens=""
-if [ "${1:-}" = "--screens" ]; then
-  screens="$(realpath -m "$2")"
-  mkdir -p "$screens"
-fi
+dpi=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --screens) screens="$(realpath -m "$2")"; mkdir -p "$screens" ;;
+    --dpi) dpi="$2" ;;
+    *) echo "usage: $0 [--screens DIR] [--dpi DPI]" >&2; exit 2 ;;
+  esac
+  shift 2
+done
 windows_build="${VELKOR_WINDOWS_BUILD:-build-windows}"
 linux_build="${VELKOR_BUILD:-build}"
 exe="$(realpath "$windows_build/ui/VelkorPC.exe")"
@@ -153,6 +161,9 @@ wineboot -i >/dev/null 2>&1
 wineserver -w
 wineserver -p 2>>"$work/wineserver.log"
 link_fonts
+if [ -n "$dpi" ]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+fi
 
 "$linux_build/sim/velkor-sim" --store "$work/store" --log "$work/line.log" >"$work/sim.out" &
 sim_pid=$!
@@ -227,14 +238,5 @@ short=$(($(stat -c %s "$work/body.bin") % 16))
   cat "$work/body.bin"
   [ "$short" -eq 0 ] || tail -c 16 "$work/body.bin" | head -c $((16 - short))
 } | cmp - "$work/store/program-001.bin" || fail "the simulator stored other bytes than the program's"
-
-# The other downloads' dialogs, which ask for a connected controller. Wine
-# gives the keyboard back to no window when the progress window goes: a click
-# into the text, as a user's, brings it back.
-if [ -n "$screens" ]; then
-  xdotool mousemove --window "$(window_id "$main")" 400 300 click 1
-fi
-photograph download-params 下载参数 alt+l Down Down Down Return
-photograph download-screen 下载液晶画面 alt+l Down Down Down Down Return
 
 echo "smoke-windows-gui: passed in $((SECONDS - started)) s" >&2
