@@ -53,13 +53,18 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [[
 # installs for all users. Ours is CPack's with those two lines changed: it
 # runs as the user and writes only where that user may (the per-user shell
 # folders and HKCU, through SHCTX). And it is a Unicode installer, so a user
-# folder with a Chinese name is written right. (Its own texts stay ASCII: the
-# script reaches makensis without a byte order mark.)
+# folder with a Chinese name is written right.
 set(VELKOR_NSIS_TEMPLATE_DIR ${PROJECT_BINARY_DIR}/cpack-nsis)
 file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in VELKOR_NSIS_TEMPLATE)
 string(REPLACE "RequestExecutionLevel admin" "RequestExecutionLevel user" VELKOR_NSIS_TEMPLATE
   "${VELKOR_NSIS_TEMPLATE}")
 string(REPLACE "SetShellVarContext all" "SetShellVarContext current" VELKOR_NSIS_TEMPLATE
   "${VELKOR_NSIS_TEMPLATE}")
-file(WRITE ${VELKOR_NSIS_TEMPLATE_DIR}/NSIS.template.in "Unicode true\n${VELKOR_NSIS_TEMPLATE}")
+# After the template's first line, a comment behind the byte order mark that
+# makes makensis read the script as UTF-8.
+string(FIND "${VELKOR_NSIS_TEMPLATE}" "\n" VELKOR_FIRST_LINE_END)
+string(SUBSTRING "${VELKOR_NSIS_TEMPLATE}" 0 ${VELKOR_FIRST_LINE_END} VELKOR_NSIS_FIRST_LINE)
+string(SUBSTRING "${VELKOR_NSIS_TEMPLATE}" ${VELKOR_FIRST_LINE_END} -1 VELKOR_NSIS_REST)
+file(WRITE ${VELKOR_NSIS_TEMPLATE_DIR}/NSIS.template.in
+  "${VELKOR_NSIS_FIRST_LINE}\nUnicode true${VELKOR_NSIS_REST}")
 list(PREPEND CMAKE_MODULE_PATH ${VELKOR_NSIS_TEMPLATE_DIR})
