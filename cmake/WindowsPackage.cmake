@@ -9,6 +9,9 @@
 # dialogs and pictures the program finds one folder up from its own).
 
 set(CPACK_GENERATOR NSIS ZIP)
+# bin\ and share\ right in the installation folder, not under the Debian
+# package's usr\.
+set(CPACK_PACKAGING_INSTALL_PREFIX "/")
 # The values below reach the installer script as written here.
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_FILE_NAME "VelkorPC-${PROJECT_VERSION}-win64")
@@ -52,19 +55,20 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [[
 # CPack's own installer script asks for an administrator and, for one,
 # installs for all users. Ours is CPack's with those two lines changed: it
 # runs as the user and writes only where that user may (the per-user shell
-# folders and HKCU, through SHCTX). And it is a Unicode installer, so a user
-# folder with a Chinese name is written right.
+# folders and HKCU, through SHCTX). And it is a 64-bit Unicode installer (as
+# the programs it installs are 64-bit), so a user folder with a Chinese name
+# is written right.
 set(VELKOR_NSIS_TEMPLATE_DIR ${PROJECT_BINARY_DIR}/cpack-nsis)
 file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in VELKOR_NSIS_TEMPLATE)
 string(REPLACE "RequestExecutionLevel admin" "RequestExecutionLevel user" VELKOR_NSIS_TEMPLATE
   "${VELKOR_NSIS_TEMPLATE}")
 string(REPLACE "SetShellVarContext all" "SetShellVarContext current" VELKOR_NSIS_TEMPLATE
   "${VELKOR_NSIS_TEMPLATE}")
-# After the template's first line, a comment behind the byte order mark that
-# makes makensis read the script as UTF-8.
+# The target goes after the template's first line, a comment behind the byte
+# order mark that makes makensis read the script as UTF-8.
 string(FIND "${VELKOR_NSIS_TEMPLATE}" "\n" VELKOR_FIRST_LINE_END)
 string(SUBSTRING "${VELKOR_NSIS_TEMPLATE}" 0 ${VELKOR_FIRST_LINE_END} VELKOR_NSIS_FIRST_LINE)
 string(SUBSTRING "${VELKOR_NSIS_TEMPLATE}" ${VELKOR_FIRST_LINE_END} -1 VELKOR_NSIS_REST)
 file(WRITE ${VELKOR_NSIS_TEMPLATE_DIR}/NSIS.template.in
-  "${VELKOR_NSIS_FIRST_LINE}\nUnicode true${VELKOR_NSIS_REST}")
+  "${VELKOR_NSIS_FIRST_LINE}\nTarget amd64-unicode${VELKOR_NSIS_REST}")
 list(PREPEND CMAKE_MODULE_PATH ${VELKOR_NSIS_TEMPLATE_DIR})

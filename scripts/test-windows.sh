@@ -2,7 +2,9 @@
 # The Windows edition's tests: cross-builds everything (scripts/build-windows.sh),
 # runs the unit tests and the cross-built integration tests under Wine, then
 # compares velkor.exe with the Linux velkor (scripts/compare-windows.sh) and
-# runs its serial port against velkor-sim (scripts/test-windows-serial.sh).
+# runs its serial port against velkor-sim (scripts/test-windows-serial.sh);
+# with the desktop program, drives it (scripts/smoke-windows-gui.sh) and
+# installs and uninstalls its packages (scripts/test-windows-package.sh).
 # Wine runs headless in a private prefix (build-windows/wine-prefix, or
 # $VELKOR_WINEPREFIX), with one wine server kept up for the whole step: each
 # process would otherwise pay seconds of Wine start-up.
@@ -54,4 +56,6 @@ bash scripts/test-windows-serial.sh build build-windows
 # The desktop program, on a virtual display of its own.
 if [ ${#gui[@]} -gt 0 ]; then
   bash scripts/smoke-windows-gui.sh
+  # The installer and the zip, installed and uninstalled.
+  bash scripts/test-windows-package.sh build-windows
 fi
