@@ -4,8 +4,9 @@
 # compiles it (the object file must equal what the Linux velkor makes of the
 # same source), connects on COM1, which Wine maps to a Linux velkor-sim on a
 # pseudo-terminal, and downloads the program, which the simulator must store
-# byte for byte. With --screens DIR it also photographs the main window and
-# every dialog into DIR.
+# byte for byte; then a second start hands another program to the running
+# one. With --screens DIR it also photographs the main window and the
+# dialogs into DIR.
 #
 #   scripts/smoke-windows-gui.sh [--screens DIR] [--dpi DPI]
 #
@@ -238,5 +239,12 @@ short=$(($(stat -c %s "$work/body.bin") % 16))
   cat "$work/body.bin"
   [ "$short" -eq 0 ] || tail -c 16 "$work/body.bin" | head -c $((16 - short))
 } | cmp - "$work/store/program-001.bin" || fail "the simulator stored other bytes than the program's"
+
+# A second start hands its file to the running VelkorPC over DDE and ends;
+# the running one opens it.
+cp examples/blink.qzc "$folder/第二.qzc"
+timeout 60 wine "$exe" "$(windows_path "$folder/第二.qzc")" || fail "the second start did not hand its file over"
+window_id '第二.qzc - VelkorPC' >/dev/null
+snap handed-over
 
 echo "smoke-windows-gui: passed in $((SECONDS - started)) s" >&2

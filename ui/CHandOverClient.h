@@ -18,4 +18,10 @@ class CHandOverClient {
   // server, it refused the topic, or it did not answer within `seconds`
   // (the connection is dropped then, and the server gets nothing to do).
   static bool Execute(const wxString& address, const wxString& topic, const std::string& data, long seconds);
+
+  // `bytes` (a path's UTF-8) as text that any code page carries unchanged,
+  // as DDE text on its way may pass through one: printable ASCII as it is,
+  // every other byte and '%' as %XX. FromText gives the bytes back.
+  static std::string AsText(const std::string& bytes);
+  static std::string FromText(const std::string& text);
 };

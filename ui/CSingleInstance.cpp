@@ -31,12 +31,22 @@ wxString InstanceFolder() {
   return wxFileName::DirExists(home) && wxFileName::IsDirWritable(home) ? home : wxString();
 }
 
+// The path a later start sent: its UTF-8 bytes over the local socket; over
+// DDE, which carries text alone, as the ASCII text of CHandOverClient::AsText,
+// in the UTF-16 that text became on the way.
+wxString PathOf(const void* data, size_t size, wxIPCFormat format) {
+  if (format != wxIPC_UNICODETEXT) return wxString::FromUTF8(static_cast<const char*>(data), size);
+  wxString text(static_cast<const wchar_t*>(data), size / sizeof(wchar_t));
+  while (text.EndsWith(wxString(wxUniChar(0)))) text.RemoveLast();
+  return wxString::FromUTF8(CHandOverClient::FromText(text.utf8_string()));
+}
+
 class COpenConnection : public wxConnection {
  public:
   explicit COpenConnection(const CSingleInstance::Opener& opener) : m_opener(opener) {}
 
-  bool OnExecute(const wxString&, const void* data, size_t size, wxIPCFormat) override {
-    const wxString path = wxString::FromUTF8(static_cast<const char*>(data), size);
+  bool OnExecute(const wxString&, const void* data, size_t size, wxIPCFormat format) override {
+    const wxString path = PathOf(data, size, format);
     // Answer at once: the open may ask to save first, and the other start
     // must not wait on the user.
     CSingleInstance::Opener opener = m_opener;

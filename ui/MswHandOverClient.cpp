@@ -14,7 +14,10 @@ bool CHandOverClient::Execute(const wxString& address, const wxString& topic, co
   wxDDEClient client;
   std::unique_ptr<wxConnectionBase> connection(client.MakeConnection(wxString(), address, topic));
   if (!connection) return false;
-  const bool taken = connection->Execute(data.data(), data.size(), wxIPC_PRIVATE);
+  // DDE carries text alone, and a code page on its way would lose what it
+  // lacks of a Chinese path: the path travels as ASCII.
+  const std::string text = AsText(data);
+  const bool taken = connection->Execute(text.data(), text.size(), wxIPC_UTF8TEXT);
   connection->Disconnect();
   return taken;
 }

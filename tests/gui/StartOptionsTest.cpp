@@ -19,6 +19,7 @@
 #include "GuiTestSupport.h"
 #include "XdoTool.h"
 #include "support/ChildProcess.h"
+#include "ui/CHandOverClient.h"
 #include "ui/CMainFrame.h"
 #include "ui/CSingleInstance.h"
 #include "ui/CVelkorApp.h"
@@ -62,6 +63,16 @@ TEST(StartOptionsTest, PortMappingsTheSwitchesAndTheFileAreTakenApart) {
   EXPECT_EQ(options.fileName, "a.qzc");
   using Mapping = std::pair<std::string, std::string>;
   EXPECT_EQ(options.ports, (std::vector<Mapping>{{"COM1", "/tmp/vkr"}, {"COM12", "/dev/x"}}));
+}
+
+// On Windows the path of a later start travels as DDE text: ASCII alone,
+// so no code page on the way loses a Chinese folder's name.
+TEST(StartOptionsTest, AHandedOverPathTravelsAsAsciiAndComesBackWhole) {
+  const std::string path = "C:\\用户\\程序 1\\100%.qzc";
+  const std::string text = CHandOverClient::AsText(path);
+  EXPECT_EQ(text, "C:\\%E7%94%A8%E6%88%B7\\%E7%A8%8B%E5%BA%8F 1\\100%25.qzc");
+  EXPECT_EQ(CHandOverClient::FromText(text), path);
+  EXPECT_EQ(CHandOverClient::FromText("tail %4"), "tail %4");
 }
 
 // Without a runtime folder and with the home folder missing (or read-only,
