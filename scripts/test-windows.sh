@@ -40,16 +40,25 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 # here rather than inside the tests' discovery.
 timeout 300 wine cmd /c exit
 
-# The Linux velkor the Windows one is compared with, and the Linux velkor-sim
-# that serves velkor.exe's COM port.
-if [ ! -x build/cli/velkor ] || [ ! -x build/sim/velkor-sim ]; then
+# The Linux velkor the Windows one is compared with, the Linux velkor-sim
+# that serves velkor.exe's COM port, and the Linux GBK table.
+if [ ! -x build/cli/velkor ] || [ ! -x build/sim/velkor-sim ] || [ ! -x build/tests/common/gbk_table ]; then
   launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
-  cmake --build build -j "$(nproc)" --target velkor velkor-sim
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_BUILD_TESTS=ON "${launcher[@]}"
+  cmake --build build -j "$(nproc)" --target velkor velkor-sim gbk_table
 fi
 
 ctest --test-dir build-windows --output-on-failure -j "$(nproc)" -LE gui
+# The GBK conversion of both editions, input by input: every byte and byte
+# pair to UTF-8, every character of the first two Unicode planes to GBK.
+if ! diff <(build/tests/common/gbk_table) <(wine build-windows/tests/common/gbk_table.exe | tr -d '\r') \
+    >build-windows/gbk-table.diff; then
+  echo "test-windows: the GBK conversions differ between Linux and Windows:" >&2
+  head -20 build-windows/gbk-table.diff >&2
+  exit 1
+fi
+echo "test-windows: the GBK conversions agree for all $(build/tests/common/gbk_table | wc -l) inputs" >&2
 bash scripts/compare-windows.sh build/cli/velkor build-windows/cli/velkor.exe
 bash scripts/test-windows-serial.sh build build-windows
 

@@ -51,6 +51,18 @@ TEST(Gbk, ConversionsRefuseWhatTheyCannotKeep) {
   EXPECT_EQ(GbkToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
+// Where code page 936 and glibc's GBK part ways, both editions keep to
+// glibc's: the euro sign at 0x80, and no user-defined area (Windows gives
+// those private-use characters).
+TEST(Gbk, EuroSignAndUserDefinedAreasConvertAlikeOnEverySystem) {
+  EXPECT_EQ(GbkToUtf8("A\x80" "B"), "A€B");
+  EXPECT_EQ(Utf8ToGbk("A€B"), "A\x80" "B");
+  EXPECT_EQ(GbkToUtf8("\xB0\x80"), "皜");  // 0x80 as a trail byte is part of a character
+  EXPECT_FALSE(GbkToUtf8("\xAA\xA1"));       // user-defined area 1
+  EXPECT_FALSE(GbkToUtf8("\xA1\x40"));       // user-defined area 3
+  EXPECT_FALSE(Utf8ToGbk("\xEE\x80\x80"));  // U+E000, private use
+}
+
 // File names are bytes; titles and messages show each part of the path in
 // the form a person reads.
 TEST(Gbk, FileNamesAreShownReadablyPartByPart) {
