@@ -196,15 +196,24 @@ TEST_F(SingleInstanceTest, AFileWithAGbkNameIsHandedOverWhole) {
   EXPECT_EQ(View()->GetValue(), "SETB O1\nEND\n");
 }
 
+// The folders of their own for the lock, the socket and the settings of the
+// VelkorPCs a test starts, and a program file to hand over.
+struct OwnFolders {
+  OwnFolders() { WriteFileBytes(file, "END\r\n"); }
+  TempDir dir;
+  std::string file = dir.File("handed.qzc");
+  std::map<std::string, std::string> env = {
+      {"XDG_RUNTIME_DIR", dir.path()}, {"XDG_CONFIG_HOME", dir.File("config")}, {"XDG_DATA_HOME", dir.File("data")}};
+};
+
 // A VelkorPC that runs but is stopped (SIGSTOP; or hung) never answers: the
 // second start gives up on it after a few seconds and opens the file itself.
 TEST(StartOptionsTest, AStoppedVelkorPcIsGivenUpOnAndTheFileOpensInTheNewStart) {
   if (!HaveXdoTool()) GTEST_SKIP() << "xdotool is missing (scripts/install-deps.sh)";
-  TempDir dir;
-  const std::string file = dir.File("handed.qzc");
-  WriteFileBytes(file, "END\r\n");
-  const std::map<std::string, std::string> env = {
-      {"XDG_RUNTIME_DIR", dir.path()}, {"XDG_CONFIG_HOME", dir.File("config")}, {"XDG_DATA_HOME", dir.File("data")}};
+  const OwnFolders own;
+  const TempDir& dir = own.dir;
+  const std::string& file = own.file;
+  const std::map<std::string, std::string>& env = own.env;
   BackgroundProgram first(PROGRAM, {"-Embedding"}, dir.File("first.err"), env);
   auto serving = [&] {
     for (const std::string& name : FolderNames(dir.path())) {
@@ -231,11 +240,10 @@ TEST(StartOptionsTest, AStoppedVelkorPcIsGivenUpOnAndTheFileOpensInTheNewStart) 
 // opens in its window.
 TEST(StartOptionsTest, TheSocketOfAKilledVelkorPcIsTakenOverByTheNextStart) {
   if (!HaveXdoTool()) GTEST_SKIP() << "xdotool is missing (scripts/install-deps.sh)";
-  TempDir dir;
-  const std::string file = dir.File("handed.qzc");
-  WriteFileBytes(file, "END\r\n");
-  const std::map<std::string, std::string> env = {
-      {"XDG_RUNTIME_DIR", dir.path()}, {"XDG_CONFIG_HOME", dir.File("config")}, {"XDG_DATA_HOME", dir.File("data")}};
+  const OwnFolders own;
+  const TempDir& dir = own.dir;
+  const std::string& file = own.file;
+  const std::map<std::string, std::string>& env = own.env;
   // The socket's path, empty while there is none.
   auto socketPath = [&]() -> std::string {
     for (const std::string& name : FolderNames(dir.path())) {
