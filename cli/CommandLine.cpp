@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/Print.h"
+#include "cli/Terminal.h"
 #include "common/Paths.h"
 
 namespace velkor::cli {
@@ -33,10 +35,11 @@ const CliCommand* FindIn(const CliCommand* const (&commands)[N], const std::stri
 const CliCommand* FindCommand(const std::string& name) { return FindIn(COMMANDS, name); }
 
 void PrintHelp(std::FILE* out) {
-  std::fputs("velkor: command-line tool for the VKR200S stepper controller\n\nUsage:\n", out);
-  for (const CliCommand* command : COMMANDS) std::fprintf(out, "%s\n", command->usage);
-  for (const CliCommand* topic : HELP_TOPICS) std::fprintf(out, "%s\n", topic->usage);
-  std::fputs(
+  WriteText(out, "velkor: command-line tool for the VKR200S stepper controller\n\nUsage:\n");
+  for (const CliCommand* command : COMMANDS) Print(out, "%s\n", command->usage);
+  for (const CliCommand* topic : HELP_TOPICS) Print(out, "%s\n", topic->usage);
+  WriteText(
+      out,
       "velkor COMMAND --help                     show one command's usage (also: velkor help COMMAND)\n"
       "velkor --version                          show the program's name and version\n"
       "\nPORT is COMn (see [Ports] in ~/.config/VelkorPC/VelkorPC.conf and velkor ports), a\n"
@@ -45,8 +48,7 @@ void PrintHelp(std::FILE* out) {
       "~/.local/share/VelkorPC/simulator (velkor-sim --help lists its files).\n"
       "Compile faults also go to stderr as SRC:LINE: error: MESSAGE, LINE counting every\n"
       "line of the source file; a download ends with a summary line on stderr.\n"
-      "Exit status: 0 success, 1 the operation failed, 2 bad arguments or files.\n",
-      out);
+      "Exit status: 0 success, 1 the operation failed, 2 bad arguments or files.\n");
 }
 
 bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }
@@ -56,7 +58,7 @@ bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-
 bool AsksForHelp(const std::vector<std::string>& args) { return std::any_of(args.begin(), args.end(), IsHelpWord); }
 
 int ShowCommandHelp(const CliCommand& command) {
-  std::printf("Usage:\n%s\n", command.usage);
+  Print(stdout, "Usage:\n%s\n", command.usage);
   return EXIT_OK;
 }
 
@@ -71,7 +73,7 @@ int RunHelp(const std::vector<std::string>& topics) {
   }
   const CliCommand* command = FindCommand(topics[0]);
   if (!command) {
-    std::fprintf(stderr, "velkor: unknown command '%s' (see velkor --help)\n", topics[0].c_str());
+    Print(stderr, "velkor: unknown command '%s' (see velkor --help)\n", topics[0].c_str());
     return EXIT_BAD_INPUT;
   }
   return ShowCommandHelp(*command);
@@ -81,7 +83,7 @@ int RunHelp(const std::vector<std::string>& topics) {
 
 int UsageError(const char* name, const std::string& problem) {
   const CliCommand* command = FindCommand(name);
-  std::fprintf(stderr, "velkor %s: %s\n\nUsage:\n%s\n", name, problem.c_str(), command ? command->usage : "");
+  Print(stderr, "velkor %s: %s\n\nUsage:\n%s\n", name, problem.c_str(), command ? command->usage : "");
   return EXIT_BAD_INPUT;
 }
 
@@ -90,7 +92,7 @@ int UsageError(const char* name, const std::string& problem) {
 void WarnAboutConfiguration(const CliCommand& command) {
   constexpr std::string_view PORT_COMMANDS[] = {"connect", "download", "ports"};
   if (std::find(std::begin(PORT_COMMANDS), std::end(PORT_COMMANDS), command.name) == std::end(PORT_COMMANDS)) return;
-  if (const std::optional<std::string> problem = ConfigProblem()) std::fprintf(stderr, "%s\n", problem->c_str());
+  if (const std::optional<std::string> problem = ConfigProblem()) Print(stderr, "%s\n", problem->c_str());
 }
 
 int RunCommandLine(const std::vector<std::string>& args, const char* version) {
@@ -103,16 +105,16 @@ int RunCommandLine(const std::vector<std::string>& args, const char* version) {
   if (IsHelpWord(first)) return RunHelp({});
   if (first == "help") return RunHelp(rest);
   if (first == "--version") {
-    std::printf("velkor %s\n", version);
+    Print(stdout, "velkor %s\n", version);
     return EXIT_OK;
   }
   const CliCommand* command = FindCommand(first);
   if (!command && first.rfind('-', 0) == 0) {
-    std::fprintf(stderr, "velkor: unknown option '%s' (see velkor --help)\n", first.c_str());
+    Print(stderr, "velkor: unknown option '%s' (see velkor --help)\n", first.c_str());
     return EXIT_BAD_INPUT;
   }
   if (!command) {
-    std::fprintf(stderr, "velkor: unknown command '%s' (see velkor --help)\n", first.c_str());
+    Print(stderr, "velkor: unknown command '%s' (see velkor --help)\n", first.c_str());
     return EXIT_BAD_INPUT;
   }
   if (AsksForHelp(rest)) return ShowCommandHelp(*command);

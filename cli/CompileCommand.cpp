@@ -11,6 +11,8 @@
 #include "cli/Command.h"
 #include "cli/Console.h"
 #include "cli/Json.h"
+#include "cli/Print.h"
+#include "cli/Terminal.h"
 #include "common/Gbk.h"
 #include "common/OptionTable.h"
 #include "common/SafeReplace.h"
@@ -96,7 +98,7 @@ void PrintListing(const std::vector<CompiledLine>& listing) {
   constexpr int RECORD_COLUMN_WIDTH = 47;  // 16 bytes as "XX XX ..."
   for (const CompiledLine& line : listing) {
     const std::string text = GbkToUtf8(line.text).value_or(line.text);
-    std::printf("%5d  %-*s  %s\n", line.line, RECORD_COLUMN_WIDTH, HexBytes(line.record).c_str(), text.c_str());
+    Print(stdout, "%5d  %-*s  %s\n", line.line, RECORD_COLUMN_WIDTH, HexBytes(line.record).c_str(), text.c_str());
   }
 }
 
@@ -117,7 +119,7 @@ int ProgramLineOf(const CompileOutcome& outcome, const std::string& source) {
 
 // SRC:LINE: error: MESSAGE, the form compilers use and editors jump to.
 void ReportSourceLine(const std::string& sourcePath, int sourceLine, const std::string& message) {
-  std::fprintf(stderr, "%s:%d: error: %s\n", sourcePath.c_str(), sourceLine, message.c_str());
+  Print(stderr, "%s:%d: error: %s\n", sourcePath.c_str(), sourceLine, message.c_str());
 }
 
 std::string JsonLine(int line) { return line > 0 ? std::to_string(line) : "null"; }
@@ -126,7 +128,7 @@ void PrintJson(const CompileOutcome& outcome, const CompileArgs& args, int progr
   std::string json = "{\"message\": " + JsonString(outcome.message) + ", \"result\": " + std::to_string(outcome.result) +
                      ", \"programLine\": " + JsonLine(programLine) + ", \"sourceLine\": " + JsonLine(sourceLine) +
                      ", \"object\": " + JsonString(args.target) + "}\n";
-  std::fwrite(json.data(), 1, json.size(), stdout);
+  WriteText(stdout, json);
 }
 
 int RunCompile(const std::vector<std::string>& args) {
@@ -138,7 +140,7 @@ int RunCompile(const std::vector<std::string>& args) {
   // by its own object code.
   std::error_code sameError;
   if (std::filesystem::equivalent(Utf8Path(parsed->source), Utf8Path(parsed->target), sameError)) {
-    std::fprintf(stderr, "velkor compile: the object file %s is the source itself\n", parsed->target.c_str());
+    Print(stderr, "velkor compile: the object file %s is the source itself\n", parsed->target.c_str());
     return EXIT_BAD_INPUT;
   }
 
@@ -146,7 +148,7 @@ int RunCompile(const std::vector<std::string>& args) {
   // is refused at once rather than read for ever.
   std::string source;
   if (int readError = velkor::ReadWholeFile(PosixFileSystem(), parsed->source, EDITOR_TEXT_LIMIT, source)) {
-    std::fprintf(stderr, "velkor compile: cannot read %s: %s\n", parsed->source.c_str(),
+    Print(stderr, "velkor compile: cannot read %s: %s\n", parsed->source.c_str(),
                  SourceErrorText(readError).c_str());
     return EXIT_BAD_INPUT;
   }
@@ -166,7 +168,7 @@ int RunCompile(const std::vector<std::string>& args) {
     messages.ShowMessage(outcome.message);
   }
   std::fflush(stdout);
-  if (!outcome.detail.empty()) std::fprintf(stderr, "%s: %s\n", parsed->target.c_str(), outcome.detail.c_str());
+  if (!outcome.detail.empty()) Print(stderr, "%s: %s\n", parsed->target.c_str(), outcome.detail.c_str());
   if (sourceLine > 0) ReportSourceLine(parsed->source, sourceLine, outcome.message);
   return ExitCodeFor(outcome);
 }

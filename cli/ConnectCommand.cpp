@@ -10,6 +10,7 @@
 
 #include "cli/Command.h"
 #include "cli/Console.h"
+#include "cli/Print.h"
 #include "cli/StopSignals.h"
 #include "common/OptionTable.h"
 #include "link/ControllerSession.h"
@@ -68,7 +69,7 @@ int RunConnect(const std::vector<std::string>& args) {
   if (StopRequested()) return StopSession(session);
   if (!answered) return EXIT_FAILED;
   session.Disconnect();
-  std::printf("controller answered on %s\n", portName.c_str());
+  Print(stdout, "controller answered on %s\n", portName.c_str());
   return EXIT_OK;
 }
 

@@ -2,18 +2,19 @@
 
 #include <algorithm>
 
+#include "cli/Print.h"
 #include "cli/Terminal.h"
 
 namespace velkor::cli {
 
 void CConsoleMessageSink::ShowMessage(const std::string& text) {
   m_shown.push_back(text);
-  std::fprintf(m_messages, "%s\n", text.c_str());
+  Print(m_messages, "%s\n", text.c_str());
   std::fflush(m_messages);
 }
 
 void CConsoleMessageSink::NoteDetail(const std::string& text) {
-  std::fprintf(m_details, "%s\n", text.c_str());
+  Print(m_details, "%s\n", text.c_str());
   std::fflush(m_details);
 }
 
@@ -36,20 +37,20 @@ void CConsoleProgressSink::Draw() {
     int filled = m_maximum > 0 ? m_position * BAR_WIDTH / m_maximum : BAR_WIDTH;
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.append(static_cast<std::size_t>(BAR_WIDTH - filled), '-');
-    std::fprintf(m_out, "\r[%s] %d/%d", bar.c_str(), m_position, m_maximum);
+    Print(m_out, "\r[%s] %d/%d", bar.c_str(), m_position, m_maximum);
     m_drawn = true;
   } else {
     int tenth = m_maximum > 0 ? m_position * 10 / m_maximum : 10;
     if (tenth == m_lastTenth) return;
     m_lastTenth = tenth;
-    std::fprintf(m_out, "progress %d/%d\n", m_position, m_maximum);
+    Print(m_out, "progress %d/%d\n", m_position, m_maximum);
   }
   std::fflush(m_out);
 }
 
 void CConsoleProgressSink::Close() {
   if (m_drawn) {
-    std::fputc('\n', m_out);
+    WriteText(m_out, "\n");
     std::fflush(m_out);
   }
   m_drawn = false;

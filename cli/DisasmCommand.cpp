@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/Print.h"
 #include "common/FileSystem.h"
 #include "common/Messages.h"
 #include "common/OptionTable.h"
@@ -33,11 +34,11 @@ constexpr std::size_t DISASM_FILE_LIMIT = 16 * OBJ_FILE_LIMIT;
 
 void ExplainWhatDoesNotCompileBack(const Disassembly& text) {
   if (text.unknownPieces > 0) {
-    std::fprintf(stderr, "velkor disasm: %d %s no line reproduces (shown as comments)\n", text.unknownPieces,
+    Print(stderr, "velkor disasm: %d %s no line reproduces (shown as comments)\n", text.unknownPieces,
                  text.unknownPieces == 1 ? "piece of the file" : "pieces of the file");
   }
   if (text.tooLong) {
-    std::fprintf(stderr, "velkor disasm: more than %d program lines; the compiler refuses such a text\n",
+    Print(stderr, "velkor disasm: more than %d program lines; the compiler refuses such a text\n",
                  MAX_PROGRAM_LINES);
   }
 }
@@ -51,16 +52,16 @@ int RunDisasm(const std::vector<std::string>& args) {
   // A FIFO or a device is refused rather than waited on or read for ever.
   std::string bytes;
   if (const int error = ReadWholeFile(PosixFileSystem(), args[0], DISASM_FILE_LIMIT, bytes)) {
-    std::fprintf(stderr, "%s\n%s: %s\n", FillMessage(MSG_CANNOT_OPEN_FILE, {args[0]}).c_str(), args[0].c_str(),
+    Print(stderr, "%s\n%s: %s\n", FillMessage(MSG_CANNOT_OPEN_FILE, {args[0]}).c_str(), args[0].c_str(),
                  ErrorText(error).c_str());
     return EXIT_BAD_INPUT;
   }
   const Disassembly text = DisassembleObjectFile(bytes);
   if (!text.isObjectFile) {
-    std::fprintf(stderr, "%s\n", MSG_FILE_FORMAT_ERROR);
+    Print(stderr, "%s\n", MSG_FILE_FORMAT_ERROR);
     return EXIT_BAD_INPUT;
   }
-  for (const std::string& line : text.lines) std::printf("%s\n", line.c_str());
+  for (const std::string& line : text.lines) Print(stdout, "%s\n", line.c_str());
   std::fflush(stdout);
   ExplainWhatDoesNotCompileBack(text);
   return text.Reproducible() ? EXIT_OK : EXIT_FAILED;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/Print.h"
 #include "common/Gbk.h"
 #include "common/Messages.h"
 #include "common/Utf8Path.h"
@@ -22,8 +23,8 @@ namespace {
 long NumberOf(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
 
 bool Refuse(const std::optional<std::string>& message, const std::string& problem) {
-  if (message) std::fprintf(stderr, "%s\n", message->c_str());
-  std::fprintf(stderr, "velkor download: %s\n", problem.c_str());
+  if (message) Print(stderr, "%s\n", message->c_str());
+  Print(stderr, "velkor download: %s\n", problem.c_str());
   return false;
 }
 
@@ -79,7 +80,7 @@ void WarnAboutRegisterValues(const std::string& path) {
     const std::string_view value = RegisterValueText(line);
     if (value.empty() || IsWholeNumber(value)) continue;
     const std::string shown = GbkToUtf8(std::string(value)).value_or(std::string(value));
-    std::fprintf(stderr, "velkor download: warning: S%d=%s is sent as %d\n", registers, shown.c_str(),
+    Print(stderr, "velkor download: warning: S%d=%s is sent as %d\n", registers, shown.c_str(),
                  ParseRegisterValue(value));
   }
 }
@@ -91,7 +92,7 @@ void WarnAboutProgram(const std::string& path) {
   const std::string object = bytes.str();
   if (object.size() < OBJ_HEADER_SIZE) return;
   if (!HasEndRecord(object)) {
-    std::fprintf(stderr,
+    Print(stderr,
                  "velkor download: warning: %s has no END record (a compile that failed leaves such a file); "
                  "it is sent as it is (--force)\n",
                  path.c_str());

@@ -13,6 +13,7 @@
 #include "cli/Command.h"
 #include "cli/Console.h"
 #include "cli/DownloadChecks.h"
+#include "cli/Print.h"
 #include "cli/StopSignals.h"
 #include "common/OptionTable.h"
 #include "link/ControllerSession.h"
@@ -93,7 +94,7 @@ class CTracingSerialDevice : public ISerialDevice {
     ++m_count;
   }
   void Flush() {
-    if (m_count > 0) std::fprintf(stderr, "%s\n", m_line.c_str());
+    if (m_count > 0) Print(stderr, "%s\n", m_line.c_str());
     m_count = 0;
   }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/Print.h"
+#include "cli/Terminal.h"
 #include "compiler/InstructionReference.h"
 
 namespace velkor::cli {
@@ -19,12 +21,12 @@ constexpr const char* INSTRUCTIONS_USAGE =
     "                                          prints that instruction alone";
 
 int Refuse(const std::string& problem) {
-  std::fprintf(stderr, "velkor help instructions: %s\n\nUsage:\n%s\n", problem.c_str(), INSTRUCTIONS_USAGE);
+  Print(stderr, "velkor help instructions: %s\n\nUsage:\n%s\n", problem.c_str(), INSTRUCTIONS_USAGE);
   return EXIT_BAD_INPUT;
 }
 
 int Print(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  WriteText(stdout, text);
   return EXIT_OK;
 }
 

@@ -9,6 +9,8 @@
 
 #include "cli/Command.h"
 #include "cli/Json.h"
+#include "cli/Print.h"
+#include "cli/Terminal.h"
 #include "common/OptionTable.h"
 #include "common/Paths.h"
 #include "link/PortNames.h"
@@ -67,7 +69,7 @@ int PrintPortsJson(const std::vector<ComPort>& offered, const std::vector<Serial
   json += "], \"sim\": {\"name\": " + JsonString(SIM_PORT_NAME) +
           ", \"store\": " + JsonString(sim::SimulatorStoreDir()) + "}";
   json += ", \"config\": " + JsonString(ConfigLocation()) + "}\n";
-  std::fwrite(json.data(), 1, json.size(), stdout);
+  WriteText(stdout, json);
   return EXIT_OK;
 }
 
@@ -78,19 +80,19 @@ void PrintPorts(const std::vector<ComPort>& offered, const std::vector<SerialPor
     if (!port.description.empty()) line += "  " + port.description;
     if (port.configured) line += "  (set in " + configFile + ")";
     if (!port.present) line += "  (not present)";
-    std::printf("%s\n", line.c_str());
+    Print(stdout, "%s\n", line.c_str());
   }
-  std::printf("%s  the simulated controller, keeping what it receives in %s\n", SIM_PORT_NAME,
+  Print(stdout, "%s  the simulated controller, keeping what it receives in %s\n", SIM_PORT_NAME,
               sim::SimulatorStoreDir().c_str());
   if (present.empty()) {
-    std::printf("\nSerial devices present: none\n");
+    Print(stdout, "\nSerial devices present: none\n");
     return;
   }
-  std::printf("\nSerial devices present:\n");
+  Print(stdout, "\nSerial devices present:\n");
   for (const SerialPortFound& port : present) {
     std::string line = "  " + port.device + "  " + NameOf(port, offered);
     for (const std::string& stable : port.stableNames) line += "  " + stable;
-    std::printf("%s\n", line.c_str());
+    Print(stdout, "%s\n", line.c_str());
   }
 }
 

@@ -12,7 +12,9 @@
 
 #include "cli/Command.h"
 #include "cli/Json.h"
+#include "cli/Print.h"
 #include "cli/StopSignals.h"
+#include "cli/Terminal.h"
 #include "common/Gbk.h"
 #include "common/Messages.h"
 #include "common/OptionTable.h"
@@ -77,17 +79,17 @@ bool CheckRegisterFile(const CRegisterFile& file, const std::string& path) {
     case HEADER_PRESENT:
       return true;
     case HEADER_DIFFERENT:
-      std::fprintf(stderr, "%s\n", MSG_NOT_REGISTER_FILE);
+      Print(stderr, "%s\n", MSG_NOT_REGISTER_FILE);
       return false;
     case HEADER_CANNOT_OPEN:
-      std::fprintf(stderr, "velkor regs: cannot open %s: %s\n", path.c_str(), reason.c_str());
+      Print(stderr, "velkor regs: cannot open %s: %s\n", path.c_str(), reason.c_str());
       return false;
   }
   return false;
 }
 
 void ReportFailure(const char* what, const RegisterFileResult& result) {
-  std::fprintf(stderr, "velkor regs: %s: %s: %s\n", what, result.strFile.c_str(), result.strReason.c_str());
+  Print(stderr, "velkor regs: %s: %s: %s\n", what, result.strFile.c_str(), result.strReason.c_str());
 }
 
 int RunNew(const std::vector<std::string>& args) {
@@ -97,7 +99,7 @@ int RunNew(const std::vector<std::string>& args) {
   RegisterFileResult result = CRegisterFile().Create(args[1], bForce);
   if (result.Ok()) return EXIT_OK;
   if (result.nStatus == REGFILE_EXISTS) {
-    std::fprintf(stderr, "velkor regs: %s exists already; add --force to replace it\n", args[1].c_str());
+    Print(stderr, "velkor regs: %s exists already; add --force to replace it\n", args[1].c_str());
     return EXIT_BAD_INPUT;
   }
   ReportFailure("cannot create the register file", result);
@@ -115,7 +117,7 @@ void PrintRegister(std::int64_t number, std::string_view value, JsonRegisters* j
     return;
   }
   std::string line = RegisterName(number) + "=" + std::string(value) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stdout);
+  WriteText(stdout, line);
 }
 
 int RunGet(const std::vector<std::string>& args, JsonRegisters* json) {
@@ -156,13 +158,13 @@ bool ParseAssignments(const std::vector<std::string>& args, PageChanges& changes
     // A line end inside a value would split the register's line in two and
     // shift every register after it.
     if (value.find_first_of("\r\n") != std::string::npos) {
-      std::fprintf(stderr, "velkor regs: the value of %s holds a line break\n", RegisterName(*number).c_str());
+      Print(stderr, "velkor regs: the value of %s holds a line break\n", RegisterName(*number).c_str());
       return false;
     }
     // The value as the register dialog would take it: GBK in the file.
     RegisterValueInput input = TakeRegisterValue(value);
     if (!input.Ok()) {
-      std::fprintf(stderr, "velkor regs: %s=%s: %s\n", RegisterName(*number).c_str(), value.c_str(),
+      Print(stderr, "velkor regs: %s=%s: %s\n", RegisterName(*number).c_str(), value.c_str(),
                    input.refusal.c_str());
       return false;
     }
@@ -188,7 +190,7 @@ int ReportInterrupted(int signal, const PageChanges& changes, std::size_t pagesS
   std::vector<std::int64_t> saved;
   std::vector<std::int64_t> notSaved;
   for (const auto& [pageStart, slots] : changes) (saved.size() < pagesSaved ? saved : notSaved).push_back(pageStart);
-  std::fprintf(stderr, "velkor regs: interrupted; saved: %s; not saved: %s\n", PageRanges(saved).c_str(),
+  Print(stderr, "velkor regs: interrupted; saved: %s; not saved: %s\n", PageRanges(saved).c_str(),
                PageRanges(notSaved).c_str());
   return EXIT_SIGNAL_BASE + signal;
 }
@@ -213,7 +215,7 @@ int RunSet(const std::vector<std::string>& args) {
     RegisterFileResult result = file.UpdatePage(args[1], pageStart, values, true);
     if (StopSignal()) return ReportInterrupted(StopSignal(), changes, result.Ok() ? pagesSaved + 1 : pagesSaved);
     if (result.nStatus == REGFILE_NOT_REGISTER_FILE) {
-      std::fprintf(stderr, "%s\n", MSG_NOT_REGISTER_FILE);
+      Print(stderr, "%s\n", MSG_NOT_REGISTER_FILE);
       return EXIT_BAD_INPUT;
     }
     if (!result.Ok()) {
@@ -239,7 +241,7 @@ int RunGetJson(const std::vector<std::string>& args) {
   std::string json = "{";
   for (const auto& [name, value] : registers) json += (json.size() > 1 ? ", " : "") + JsonString(name) + ": " + JsonString(value);
   json += "}\n";
-  std::fwrite(json.data(), 1, json.size(), stdout);
+  WriteText(stdout, json);
   return EXIT_OK;
 }
 

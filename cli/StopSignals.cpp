@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "cli/Terminal.h"
+
 namespace velkor::cli {
 
 int ReportStopped() {
-  std::fputs("velkor: stopped by a signal; the port is closed\n", stderr);
+  WriteText(stderr, "velkor: stopped by a signal; the port is closed\n");
   return EXIT_INTERRUPTED;
 }
 

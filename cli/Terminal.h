@@ -3,6 +3,7 @@
 // Win32Terminal.cpp, whichever the build chose.
 
 #include <cstdio>
+#include <string_view>
 
 namespace velkor::cli {
 
@@ -13,5 +14,11 @@ bool IsTerminal(std::FILE* stream);
 // file (no "\r\n" for "\n" on Windows), and the UTF-8 texts read right
 // where they are a console.
 void PrepareConsole();
+
+// Writes whole UTF-8 text to `stream`: the bytes unchanged to a pipe or a
+// file; to a Windows console as wide characters, which show right whatever
+// the console's code page. Give it whole text: a character cut in two would
+// reach a console as two replacement characters.
+void WriteText(std::FILE* stream, std::string_view utf8);
 
 }  // namespace velkor::cli

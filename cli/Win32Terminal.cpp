@@ -3,16 +3,48 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "cli/Terminal.h"
+#include <algorithm>
+#include <string>
 
-// The console on Windows. Output is the bytes the program writes, as on
-// Linux: UTF-8 text with "\n" line ends; at a console the console is told to
-// read UTF-8.
+#include "cli/Terminal.h"
+#include "common/Win32Text.h"
+
+// The console on Windows. Output to a pipe or a file is the bytes the
+// program writes, as on Linux: UTF-8 text with "\n" line ends. A console
+// gets the text as wide characters, so that it shows Chinese right whatever
+// its code page.
 namespace velkor::cli {
+namespace {
+
+// Older consoles refuse a single write of 64 KiB or more.
+constexpr std::size_t CONSOLE_WRITE_CHARS = 8192;
+
+HANDLE StreamHandle(std::FILE* stream) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); }
+
+// The part of `text` one console write takes, never ending between the two
+// halves of a surrogate pair.
+std::size_t ChunkLength(std::wstring_view text) {
+  std::size_t length = std::min(text.size(), CONSOLE_WRITE_CHARS);
+  if (length < text.size() && IS_HIGH_SURROGATE(text[length - 1])) --length;
+  return length;
+}
+
+void WriteConsoleText(HANDLE console, std::wstring_view text) {
+  while (!text.empty()) {
+    DWORD written = 0;
+    if (!WriteConsoleW(console, text.data(), static_cast<DWORD>(ChunkLength(text)), &written, nullptr) ||
+        written == 0) {
+      return;
+    }
+    text.remove_prefix(written);
+  }
+}
+
+}  // namespace
 
 bool IsTerminal(std::FILE* stream) {
   DWORD mode = 0;
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  const HANDLE handle = StreamHandle(stream);
   return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
@@ -20,7 +52,20 @@ void PrepareConsole() {
   // The C library's text mode would make every "\n" a "\r\n".
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  // The simulated controller's storage errors are the one text not written
+  // through WriteText (its library prints them itself): a console reads
+  // their UTF-8 bytes as UTF-8.
   if (IsTerminal(stdout) || IsTerminal(stderr)) SetConsoleOutputCP(CP_UTF8);
+}
+
+void WriteText(std::FILE* stream, std::string_view utf8) {
+  if (!IsTerminal(stream)) {
+    std::fwrite(utf8.data(), 1, utf8.size(), stream);
+    return;
+  }
+  // Whatever the C library still holds of this stream goes first.
+  std::fflush(stream);
+  WriteConsoleText(StreamHandle(stream), WideFromUtf8(utf8));
 }
 
 }  // namespace velkor::cli

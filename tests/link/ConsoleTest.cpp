@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 
+#include "cli/Print.h"
+#include "cli/Terminal.h"
 #include "link/TickLoop.h"
 
 namespace velkor::cli {
@@ -61,6 +64,22 @@ TEST(ConsoleTest, ProgressOnATerminalRedrawsOneBarAndStopsAtTheEnd) {
   std::string half = std::string(20, '#') + std::string(20, '-');
   std::string full(40, '#');
   EXPECT_EQ(out.Text(), "\r[" + half + "] 1/2\r[" + full + "] 2/2\r[" + full + "] 2/2\n");
+}
+
+// Away from a console the text is the bytes velkor's callers gave, on
+// Windows as on Linux: no "\r\n" for "\n", no code page, nothing cut off
+// however long it is.
+TEST(ConsoleTest, TextToAFileIsItsUtf8BytesUnchanged) {
+  CapturedStream out;
+  std::string longText;
+  for (int i = 0; i < 20000; ++i) longText += "第" + std::to_string(i) + "行：运动控制\n";
+  const std::string withNul("a\0b\r\n", 5);
+  WriteText(out.file(), "串口打开失败！\n");
+  WriteText(out.file(), withNul);
+  Print(out.file(), "%5d  %-*s  %s\n", 12, 6, "0A 1B", "速度 S1");
+  Print(out.file(), "%s", longText.c_str());
+  WriteText(out.file(), "");
+  EXPECT_EQ(out.Text(), "串口打开失败！\n" + withNul + "   12  0A 1B   速度 S1\n" + longText);
 }
 
 TEST(TickLoopTest, TicksUntilToldToStopAtTheGivenPeriod) {
