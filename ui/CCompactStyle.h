@@ -9,6 +9,8 @@
 
 #include <wx/window.h>
 
+class wxChoice;
+
 class CCompactStyle {
  public:
   // The compact style for one text box.
@@ -22,4 +24,8 @@ class CCompactStyle {
   static void FitDropDowns(wxWindow* dialog);
   // A progress bar drawn over its whole height, not as the theme's thin line.
   static void FillWithBar(wxWindow* bar);
+
+ private:
+  // One drop-down list of FitDropDowns.
+  static void FitDropDown(wxChoice* list);
 };

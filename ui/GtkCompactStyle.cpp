@@ -41,4 +41,4 @@ void CCompactStyle::FillWithBar(wxWindow* bar) {
   g_object_unref(provider);
 }
 
-void CCompactStyle::FitDropDowns(wxWindow*) {}
+void CCompactStyle::FitDropDown(wxChoice*) {}

@@ -14,12 +14,4 @@ void CCompactStyle::Apply(wxWindow* control) {
 
 void CCompactStyle::FillWithBar(wxWindow*) {}
 
-void CCompactStyle::FitDropDowns(wxWindow* dialog) {
-  for (wxWindow* child : dialog->GetChildren()) {
-    if (auto* list = dynamic_cast<wxChoice*>(child)) {
-      list->SetSize(wxSize(list->GetSize().x, list->GetBestSize().y));
-    } else {
-      FitDropDowns(child);
-    }
-  }
-}
+void CCompactStyle::FitDropDown(wxChoice* list) { list->SetSize(wxSize(list->GetSize().x, list->GetBestSize().y)); }
