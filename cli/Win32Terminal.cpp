@@ -29,15 +29,18 @@ std::size_t ChunkLength(std::wstring_view text) {
   return length;
 }
 
-void WriteConsoleText(HANDLE console, std::wstring_view text) {
+// Writes `text` to the console; what the console does not take (the handle
+// turned out to be no console after all) is given back.
+std::wstring_view WriteConsoleText(HANDLE console, std::wstring_view text) {
   while (!text.empty()) {
     DWORD written = 0;
     if (!WriteConsoleW(console, text.data(), static_cast<DWORD>(ChunkLength(text)), &written, nullptr) ||
         written == 0) {
-      return;
+      break;
     }
     text.remove_prefix(written);
   }
+  return text;
 }
 
 }  // namespace
@@ -65,7 +68,11 @@ void WriteText(std::FILE* stream, std::string_view utf8) {
   }
   // Whatever the C library still holds of this stream goes first.
   std::fflush(stream);
-  WriteConsoleText(StreamHandle(stream), WideFromUtf8(utf8));
+  const std::wstring wide = WideFromUtf8(utf8);
+  // As Windows' documentation advises, what WriteConsoleW refuses is
+  // written as bytes instead: nothing of the text is lost.
+  const std::string rest = Utf8FromWide(WriteConsoleText(StreamHandle(stream), wide));
+  std::fwrite(rest.data(), 1, rest.size(), stream);
 }
 
 }  // namespace velkor::cli
