@@ -22,6 +22,7 @@ packages=(
   googletest
   wine wine64
   nsis
+  unzip
 )
 
 install_missing() {
